@@ -1,0 +1,27 @@
+#include "SettingsFormat.h"
+#include <string.h>
+
+void DecodeSettingsBlock(const uint8_t* data, size_t size, SettingsBlock* block)
+{
+    memcpy(block, data, size < sizeof(SettingsBlock) ? size : sizeof(SettingsBlock));
+}
+
+int NextHistoryEntry(const char* data, size_t size, size_t* pos,
+                     const char** entry, size_t* length)
+{
+    while (*pos < size) {
+        const char* start = data + *pos;
+        const char* nul = (const char*)memchr(start, 0, size - *pos);
+        if (!nul) {             // a last string without its NUL
+            *pos = size;
+            return 0;
+        }
+        size_t len = (size_t)(nul - start);
+        *pos += len + 1;
+        if (len == 0 || len > HistoryEntryMax || (signed char)start[0] < 'A') continue;
+        *entry = start;
+        *length = len;
+        return 1;
+    }
+    return 0;
+}

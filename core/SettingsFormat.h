@@ -1,0 +1,42 @@
+// The settings file's layout and the decoding of its history strings.
+// Plain C++ without windows.h, so it is tested and fuzzed natively too.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+struct ScreenRect {
+    int32_t left, top, right, bottom;
+};
+
+// The head of the settings file, byte for byte. Option flags: bit 0 counts.
+struct SettingsBlock {
+    ScreenRect windowRect;
+    uint32_t dsktpIni;
+    uint32_t topMost;      // topMost, recycle and tipTime stand in this order:
+    uint32_t recycle;      // the Set'g commands address them by index
+    uint32_t tipTime;
+    uint32_t oneStage;
+    uint8_t reserved[12];  // never interpreted, written back as held
+};
+static_assert(sizeof(SettingsBlock) == 48, "the settings file head is 48 bytes");
+
+enum {
+    SettingsBlockSize = 48,
+    HistoryFileEntries = 32,  // entries stored in and loaded from the file
+    HistoryEntryMax = 259     // longest entry: the folder text's 260-byte limit less its NUL
+};
+
+// Copies the first min(size, 48) bytes of data over block; the rest of block
+// keeps what it held.
+void DecodeSettingsBlock(const uint8_t* data, size_t size, SettingsBlock* block);
+
+// Walks the history area of a settings file. Starting at *pos, finds the next
+// string that is accepted as an entry, returns 1 with its start and length and
+// moves *pos past it; returns 0 at the end of the data. Accepted is a string
+// that is NUL-terminated within the data, at most 259 bytes long and whose own
+// first byte, read as a signed byte, is not below 'A' (a drive letter, a
+// backslash or a letter). Strings that fail are skipped one by one: an empty
+// string, one cut off by the end of the file, or one longer than any entry the
+// program writes would name another folder than the one once searched.
+int NextHistoryEntry(const char* data, size_t size, size_t* pos,
+                     const char** entry, size_t* length);

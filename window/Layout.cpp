@@ -1,0 +1,48 @@
+#include "Layout.h"
+
+int FontUnitFromHeight(int lfHeight, int fromIconTitleFont)
+{
+    if (lfHeight >= 0) return lfHeight;
+    return fromIconTitleFont ? 2 - lfHeight : -lfHeight;
+}
+
+void DefaultClientSize(int unit, int* width, int* height)
+{
+    *width = 23 * unit + 24;
+    *height = 6 * unit + 36;
+}
+
+void CreationLayout(int u, ControlBox boxes[SlotCount])
+{
+    boxes[SlotFolder]   = { 4,           4,          19 * u + 4, 16 * u + 6 };
+    boxes[SlotSearch]   = { 19 * u + 14, 4,          4 * u,      u + 8 };
+    boxes[SlotStatus]   = { 0,           u + 22,     9 * u + 4,  u + 4 };
+    boxes[SlotOneStage] = { 9 * u + 4,   u + 22,     5 * u + 7,  u + 4 };
+    boxes[SlotDsktpIni] = { 14 * u + 14, u + 22,     5 * u + 6,  u + 4 };
+    boxes[SlotDelete]   = { 19 * u + 14, u + 16,     4 * u,      u + 8 };
+    boxes[SlotList]     = { 4,           2 * u + 28, 23 * u + 8, 4 * u + 4 };
+}
+
+static int NotBelowZero(long long value)
+{
+    return value < 0 ? 0 : (int)value;
+}
+
+void ComputeResizeLayout(int u, unsigned int w, unsigned int h, ResizeLayout* layout)
+{
+    long long width = w, height = h, unit = u;
+    layout->folderWidth = NotBelowZero(width - 4 * unit - 14);
+    layout->folderHeight = NotBelowZero(16 * unit + 6);
+    layout->searchX = (int)(width - 4 * unit - 4);
+    layout->searchY = 4;
+    layout->deleteX = (int)(width - 4 * unit - 4);
+    layout->deleteY = u + 16;
+    layout->listWidth = NotBelowZero(width - 8);
+    layout->listHeight = NotBelowZero(height - 2 * unit - 32);
+}
+
+void MinimumTrackSize(int u, int frameLeft, int frameTop, int* width, int* height)
+{
+    *width = 23 * u + 24 + 2 * frameLeft;
+    *height = 6 * u + 24 + frameTop + frameLeft;
+}

@@ -1,0 +1,37 @@
+// Geometry of the main window as linear formulas in the layout unit U.
+// Plain C++ without windows.h, so it is tested natively too.
+#pragma once
+
+struct ControlBox {
+    int x, y, width, height;
+};
+
+// The seven controls in creation order.
+enum LayoutSlot {
+    SlotFolder, SlotSearch, SlotStatus, SlotOneStage, SlotDsktpIni, SlotDelete, SlotList,
+    SlotCount
+};
+
+// U from a font description's height: from the icon-title font a negative
+// height h gives 2 - h, from the stock font -h; a height of 0 or more is U.
+int FontUnitFromHeight(int lfHeight, int fromIconTitleFont);
+
+// The default client size: 23U + 24 by 6U + 36.
+void DefaultClientSize(int unit, int* width, int* height);
+
+// Where CreateControls puts the controls.
+void CreationLayout(int unit, ControlBox boxes[SlotCount]);
+
+// What LayoutControls makes of a client size W x H: the combo box and list
+// sizes and the two buttons' positions. Sizes below 0 count as 0.
+struct ResizeLayout {
+    int folderWidth, folderHeight;
+    int searchX, searchY;
+    int deleteX, deleteY;
+    int listWidth, listHeight;
+};
+void ComputeResizeLayout(int unit, unsigned int clientWidth, unsigned int clientHeight,
+                         ResizeLayout* layout);
+
+// The minimum tracking size of the outer window.
+void MinimumTrackSize(int unit, int frameLeft, int frameTop, int* width, int* height);
