@@ -1,10 +1,5 @@
 // The one program-wide state record and the routines the Parts share.
 #pragma once
-#ifndef WINVER
-#define WINVER 0x0501
-#define _WIN32_WINNT 0x0501
-#define _WIN32_IE 0x0501
-#endif
 #include <windows.h>
 #include <commctrl.h>
 #include "SettingsFormat.h"

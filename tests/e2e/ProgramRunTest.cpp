@@ -1,0 +1,120 @@
+// End-to-end runs of the built program, started as a separate process the way
+// a user starts it.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+
+static std::string programPath;
+
+namespace {
+
+struct Running {
+    PROCESS_INFORMATION process = {};
+    HWND main = NULL;
+};
+
+std::wstring Text(HWND wnd)
+{
+    wchar_t text[1024] = {};
+    DWORD_PTR result;
+    SendMessageTimeoutW(wnd, WM_GETTEXT, 1024, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &result);
+    return text;
+}
+
+HWND FindProgramWindow(DWORD processId)
+{
+    HWND wnd = NULL;
+    while ((wnd = FindWindowExA(NULL, wnd, "Quarnevix", NULL)) != NULL) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == processId) return wnd;
+    }
+    return NULL;
+}
+
+bool Launch(const std::string& commandLine, Running* run)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    std::string line = commandLine;
+    return CreateProcessA(programPath.c_str(), &line[0], NULL, NULL, FALSE, 0, NULL, NULL,
+                          &startup, &run->process) != 0;
+}
+
+bool WaitForWindow(Running* run, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        run->main = FindProgramWindow(run->process.dwProcessId);
+        if (run->main && IsWindowVisible(run->main)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+DWORD WaitForExit(Running* run, DWORD ms)
+{
+    DWORD code = 12345;
+    if (WaitForSingleObject(run->process.hProcess, ms) == WAIT_OBJECT_0)
+        GetExitCodeProcess(run->process.hProcess, &code);
+    CloseHandle(run->process.hProcess);
+    CloseHandle(run->process.hThread);
+    return code;
+}
+
+std::string MakeTree()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    std::string root = std::string(temp) + "qxe2e" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(root.c_str(), NULL);
+    CreateDirectoryA((root + "\\empty one").c_str(), NULL);
+    CreateDirectoryA((root + "\\full").c_str(), NULL);
+    HANDLE file = CreateFileA((root + "\\full\\f.txt").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    CloseHandle(file);
+    return root;
+}
+
+}  // namespace
+
+TEST(ProgramRun, SearchesTheFolderOnItsCommandLineAndExitsWithZero)
+{
+    std::string root = MakeTree();
+    Running run;
+    ASSERT_TRUE(Launch("\"" + programPath + "\" " + root, &run));
+    ASSERT_TRUE(WaitForWindow(&run, 20000));
+    HWND search = GetDlgItem(run.main, 0x8101), status = GetDlgItem(run.main, 0x8105);
+    HWND list = GetDlgItem(run.main, 0x8106);
+    DWORD start = GetTickCount();
+    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
+    EXPECT_EQ(Text(status), L"0 / 1 Folders");
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+    wchar_t line[512] = {};
+    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
+    std::wstring expected(root.begin(), root.end());
+    EXPECT_EQ(std::wstring(line), expected + L"\\empty one");
+    PostMessageA(run.main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+}
+
+TEST(ProgramRun, EndsAtOnceWithoutAnExeInItsCommandLine)
+{
+    Running run;
+    ASSERT_TRUE(Launch("prog", &run));
+    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+    EXPECT_EQ(FindProgramWindow(run.process.dwProcessId), (HWND)NULL);
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: e2e_tests <Quarnevix.exe>\n");
+        return 2;
+    }
+    char full[MAX_PATH];
+    GetFullPathNameA(argv[1], sizeof(full), full, NULL);
+    programPath = full;
+    return RUN_ALL_TESTS();
+}
