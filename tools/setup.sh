@@ -2,6 +2,8 @@
 # Installs what building and testing need on Debian 12, where it is missing:
 # the MinGW-w64 cross compiler, Wine with its 32-bit part, a virtual display,
 # CMake, and clang with its fuzzing runtime for the native fuzz targets.
+# Also the help compiler (chmcmd, chmls) and zip, for the help file and the
+# release package.
 set -e
 
 need=""
@@ -15,6 +17,8 @@ command -v g++ >/dev/null 2>&1 || need="$need g++"
 command -v clang++ >/dev/null 2>&1 || need="$need clang"
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need="$need libclang-rt-14-dev"
 [ -d /usr/src/googletest ] || need="$need googletest"
+{ command -v chmcmd && command -v chmls; } >/dev/null 2>&1 || need="$need fp-utils"
+command -v zip >/dev/null 2>&1 || need="$need zip"
 [ -n "$QUARNEVIX_SETUP_EXTRA" ] && need="$need $QUARNEVIX_SETUP_EXTRA"
 
 [ -z "$need" ] && exit 0
