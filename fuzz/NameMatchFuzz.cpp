@@ -21,12 +21,14 @@ static int IsDesktopIniText(const char* name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The name as the system's name field holds it: NUL-terminated, with at
-    // least 12 readable bytes, and no more than that when the name is short.
-    size_t length;
-    char* text = ExactString(data, size, &length);
+    // least 12 readable bytes, and no more than that when the name is short;
+    // what follows the NUL of a short name is whatever the input holds there.
+    const uint8_t* nul = (const uint8_t*)memchr(data, 0, size);
+    size_t length = nul ? (size_t)(nul - data) : size;
     size_t fieldSize = length + 1 < 12 ? 12 : length + 1;
     char* name = (char*)calloc(fieldSize, 1);
-    memcpy(name, text, length);
+    memcpy(name, data, size < fieldSize ? size : fieldSize);
+    name[length] = 0;
 
     char* stored = (char*)malloc(12);
     StoreFirstFileName(stored, name);
@@ -40,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     free(raw);
     free(stored);
     free(name);
-    free(text);
     return 0;
 }
