@@ -18,6 +18,7 @@ void ClampedPosition(const PlaceRect* r, const PlaceRect* work, int32_t captionH
 int32_t PopupCoordinate(int32_t start, int32_t size, int32_t screenExtent)
 {
     uint32_t end = (uint32_t)start + (uint32_t)size;
-    if (end >= (uint32_t)screenExtent) return screenExtent - size;
+    // Unsigned like the test, so that extreme values wrap instead of overflowing.
+    if (end >= (uint32_t)screenExtent) return (int32_t)((uint32_t)screenExtent - (uint32_t)size);
     return start;
 }
