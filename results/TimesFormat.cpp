@@ -1,3 +1,4 @@
+// The text of the folder-times tooltip, built without windows.h.
 #include "TimesFormat.h"
 
 // Code page 932 bytes of the labels and the date marks.
@@ -11,6 +12,7 @@ static const char monthMark[] = "\x8C\x8E";
 static const char dayMark[] = "\x93\xFA";
 static const char unknownText[] = "\x95\x73\x96\xBE";   // "unknown"
 
+// Copies text to out without its zero byte.
 static char* AppendText(char* out, const char* text)
 {
     while (*text) *out++ = *text++;
@@ -31,6 +33,7 @@ static char* AppendNumber(char* out, unsigned int value, int minDigits)
     return out;
 }
 
+// Builds the three lines of the tooltip from the three local times.
 int FormatTimesText(char text[TipTextSize], const LocalTime times[3])
 {
     char* out = text;

@@ -32,12 +32,13 @@ static void OnListMouseMove(WPARAM buttons, LPARAM lParam)
         UpdateStatus(2);
     } else if (buttons & MK_RBUTTON) {
         SendMessageA(app.listBox, LB_SETCARETINDEX, value, FALSE);
-    } else if (app.settings.tipTime == 1) {
+    } else if (app.settings.tipTime & 1) {
         RemoveTimesTool();
         if (NamesLine(value)) AddTimesTool((int)value);
     }
 }
 
+// The list's own procedure gets every message this one does not consume.
 LRESULT CALLBACK ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
