@@ -23,7 +23,5 @@ fi
 screenshot=${QX_SCREENSHOT:-$PWD/out/screenshot.png}
 mkdir -p "$(dirname "$screenshot")"
 . tools/wine-env.sh
-# Wine draws the window frame itself: a virtual display has no window manager.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 wine build/tools/qx_driver.exe 'build\Quarnevix.exe' "$(winepath -w "$folder")" "$(winepath -w "$screenshot")"
 echo "screenshot: $screenshot"

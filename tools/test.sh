@@ -13,5 +13,7 @@ ctest --test-dir build-native --output-on-failure -j"$jobs"
 
 cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
+# A zone away from UTC, so that local-time conversions show in the results.
+export TZ=Asia/Tokyo
 . tools/wine-env.sh
 ctest --test-dir build --output-on-failure

@@ -31,3 +31,9 @@ fi
 # The server is started persistent first, so that every later start is quick.
 wineserver -p >/dev/null 2>&1 || true
 wineboot -i >/dev/null 2>&1 || true
+# A virtual display has no window manager, and Wine waits two seconds for one
+# whenever a managed window goes away; unmanaged windows Wine frames itself.
+# QX_WINE_FRESH=1 keeps the prefix exactly as a fresh one is set up.
+if [ -z "$QX_WINE_FRESH" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+fi
