@@ -122,10 +122,14 @@ void OnFolderComboNotify(int code)
 void OnDropFiles(HDROP drop)
 {
     // A buffer of its own: a drop can arrive while a search uses pathBuffer.
+    // A path too long for it is ignored, as the copy would be cut to the
+    // path of another folder; the size query comes first because the copy
+    // reports only what it copied.
     char dropped[FolderTextLimit];
-    UINT length = DragQueryFileA(drop, 0, dropped, sizeof(dropped));
+    UINT needed = DragQueryFileA(drop, 0, NULL, 0);
+    UINT length = needed < sizeof(dropped) ? DragQueryFileA(drop, 0, dropped, sizeof(dropped)) : 0;
     DragFinish(drop);
-    if (length == 0 || length >= sizeof(dropped)) return;
+    if (length == 0) return;
     DWORD attributes = GetFileAttributesA(dropped);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         SetWindowTextA(app.folderCombo, dropped);
