@@ -48,6 +48,8 @@ static void WriteSettingsFile(HANDLE file)
     SetEndOfFile(file);
 }
 
+// Reads (mode 0) or writes (mode 1) the settings file beside the program;
+// 0 when the file can't be opened, and then nothing has changed.
 int TransferSettings(int mode)
 {
     char path[ExePathSize];
@@ -61,16 +63,19 @@ int TransferSettings(int mode)
     return 1;
 }
 
+// Fills the block and the history from the settings file, once at start-up.
 int LoadSettings()
 {
     return TransferSettings(0);
 }
 
+// Writes the block and the history to the settings file, once at the end.
 int SaveSettings()
 {
     return TransferSettings(1);
 }
 
+// Puts the folder just searched, in pathBuffer, at the top of the history.
 void PushHistory()
 {
     LRESULT match = SendMessageA(app.folderCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)app.pathBuffer);
@@ -80,6 +85,7 @@ void PushHistory()
     PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, 1);
 }
 
+// Shows the folder-browse dialog; TRUE with the chosen folder in pathBuffer.
 BOOL BrowseForFolder(int preselect)
 {
     BROWSEINFOA info = {};
@@ -96,6 +102,7 @@ BOOL BrowseForFolder(int preselect)
     return done;
 }
 
+// F&older: a folder chosen in the browse dialog becomes the folder text.
 void OnFolderBrowse(LPARAM lParam)
 {
     if (!BrowseForFolder(lParam != 0)) return;
@@ -103,6 +110,7 @@ void OnFolderBrowse(LPARAM lParam)
     UpdateStatus(-1);
 }
 
+// The history list opening and closing: a pick, or with Shift its removal.
 void OnFolderComboNotify(int code)
 {
     if (code == CBN_DROPDOWN) {   // kept for a Shift-pick, which restores it
@@ -119,18 +127,24 @@ void OnFolderComboNotify(int code)
     if (current != 0) UpdateStatus(-1);
 }
 
+// A folder dropped onto the window becomes the folder text.
 void OnDropFiles(HDROP drop)
 {
     // A buffer of its own: a drop can arrive while a search uses pathBuffer.
+    // A path too long for it is ignored, as the copy would be cut to the
+    // path of another folder; the size query comes first because the copy
+    // reports only what it copied.
     char dropped[FolderTextLimit];
-    UINT length = DragQueryFileA(drop, 0, dropped, sizeof(dropped));
+    UINT needed = DragQueryFileA(drop, 0, NULL, 0);
+    UINT length = needed < sizeof(dropped) ? DragQueryFileA(drop, 0, dropped, sizeof(dropped)) : 0;
     DragFinish(drop);
-    if (length == 0 || length >= sizeof(dropped)) return;
+    if (length == 0) return;
     DWORD attributes = GetFileAttributesA(dropped);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         SetWindowTextA(app.folderCombo, dropped);
 }
 
+// Sets the folder text from pathBuffer once lParam re-posts have passed.
 void OnSetFolderText(WPARAM wParam, LPARAM lParam)
 {
     if ((LONG)lParam > 0) {

@@ -32,11 +32,15 @@ void DecodeSettingsBlock(const uint8_t* data, size_t size, SettingsBlock* block)
 
 // Walks the history area of a settings file. Starting at *pos, finds the next
 // string that is accepted as an entry, returns 1 with its start and length and
-// moves *pos past it; returns 0 at the end of the data. Accepted is a string
-// that is NUL-terminated within the data, at most 259 bytes long and whose own
-// first byte, read as a signed byte, is not below 'A' (a drive letter, a
-// backslash or a letter). Strings that fail are skipped one by one: an empty
-// string, one cut off by the end of the file, or one longer than any entry the
-// program writes would name another folder than the one once searched.
+// moves *pos past it; returns 0 at the end of the data.
+// Accepted is a string that is NUL-terminated within the data, at most 259
+// bytes long, and whose own first byte, read as a signed byte, is not below
+// 'A': the drive letter or backslash that every folder text the program
+// searches begins with. Each string is judged by itself, so one bad string
+// costs only itself, not the entries after it. Skipped are: empty strings and
+// any other that starts with a digit, a blank, punctuation or a byte of 0x80
+// and above; strings longer than any entry the program writes (cutting one
+// would name another folder); and a last string that the end of the data cuts
+// off before its NUL.
 int NextHistoryEntry(const char* data, size_t size, size_t* pos,
                      const char** entry, size_t* length);

@@ -4,6 +4,8 @@
 #include "PlacementMath.h"
 #include <shlobj.h>
 
+// Records the window's rectangle while it is shown in its normal state,
+// pulling it back onto a monitor first when it moved.
 void TrackWindowRect(UINT msg)
 {
     LONG style = GetWindowLongA(app.mainWnd, GWL_STYLE);
@@ -12,12 +14,15 @@ void TrackWindowRect(UINT msg)
     GetWindowRect(app.mainWnd, (RECT*)&app.settings.windowRect);
 }
 
+// 1 when the screen point lies on some monitor.
 static int IsOnMonitor(LONG x, LONG y)
 {
     POINT point = { x, y };
     return MonitorFromPoint(point, MONITOR_DEFAULTTONULL) != NULL;
 }
 
+// Moves a window that has a corner off every monitor back toward the work
+// area of the monitor nearest to its centre.
 void ClampToMonitor(HWND hwnd)
 {
     RECT r;
@@ -33,6 +38,8 @@ void ClampToMonitor(HWND hwnd)
     SetWindowPos(hwnd, NULL, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Gives the dialog just opened the program's icon, puts it at the main
+// window's client corner and, when asked, selects the folder of the combo box.
 void PlacePopup(WPARAM preselect)
 {
     HWND popup = GetLastActivePopup(app.mainWnd);
