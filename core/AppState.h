@@ -47,6 +47,7 @@ struct AppState {
     int busy;               // a BusyState
     int scanDepth;
     UINT menuTrack;         // bits 0-15 highlighted item id, bit 16 right button seen
+    int clampDepth;         // clamps running, nested through their own moves
     UINT hoverIndex;        // last LB_ITEMFROMPOINT value while idle
     int contextLineLength;
 

@@ -147,6 +147,9 @@ void OnDropFiles(HDROP drop)
 // Sets the folder text from pathBuffer once lParam re-posts have passed.
 void OnSetFolderText(WPARAM wParam, LPARAM lParam)
 {
+    // Long work that started while the refresh was queued owns pathBuffer: it
+    // holds a working path then, never the text to show.
+    if (app.busy != Idle) return;
     if ((LONG)lParam > 0) {
         PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, wParam, lParam - 1);
         return;

@@ -22,9 +22,13 @@ static int IsOnMonitor(LONG x, LONG y)
 }
 
 // Moves a window that has a corner off every monitor back toward the work
-// area of the monitor nearest to its centre.
+// area of the monitor nearest to its centre. The move runs the clamp once more
+// through its own WM_MOVE; deeper nesting is cut off, since a window taller
+// than about twice the work area would otherwise bounce between two places
+// for ever.
 void ClampToMonitor(HWND hwnd)
 {
+    if (app.clampDepth >= 2) return;
     RECT r;
     if (!GetWindowRect(hwnd, &r)) return;
     if (IsOnMonitor(r.left, r.top) && IsOnMonitor(r.right, r.bottom)) return;
@@ -35,7 +39,9 @@ void ClampToMonitor(HWND hwnd)
     int32_t left, top;
     ClampedPosition((const PlaceRect*)&r, (const PlaceRect*)&info.rcWork,
                     GetSystemMetrics(SM_CYCAPTION) / 2, &left, &top);
+    app.clampDepth++;
     SetWindowPos(hwnd, NULL, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    app.clampDepth--;
 }
 
 // Gives the dialog just opened the program's icon, puts it at the main

@@ -285,6 +285,40 @@ TEST(History, ShiftPickRemovesTheEntryAndRestoresTheText)
     EXPECT_EQ(ReadBytes(SettingsPath(home)), BlockBytes(held) + HistoryBytes({ tree.Root(), "C:\\qxnone\\x" }));
 }
 
+namespace {
+
+// Posts a folder-text refresh at the third folder a search lists and Escape at
+// the fifth.
+int listedFolders = 0;
+HANDLE WINAPI RefreshMidSearch(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+{
+    listedFolders++;
+    if (listedFolders == 3) PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, 0);
+    if (listedFolders == 5) PostMessageA(app.listBox, WM_KEYDOWN, VK_ESCAPE, 0);
+    return FindFirstFileA(pattern, data);
+}
+const FolderEnumOps refreshMidSearch = { RefreshMidSearch, FindNextFileA, FindClose };
+
+}  // namespace
+
+// A refresh still queued when long work starts must not show the working path.
+TEST(History, FolderTextRefreshDuringASearchLeavesTheTextAlone)
+{
+    TempTree home, tree;
+    tree.File("a/x.txt");
+    tree.File("b/c/y.txt");
+    tree.File("d/e/z.txt");
+    tree.File("f/w.txt");
+    ASSERT_EQ(StartApp(home.Root()), 1);
+    listedFolders = 0;
+    UseFolderEnum(&refreshMidSearch);
+    SearchFolder(tree.Root());
+    ASSERT_GE(listedFolders, 5);
+    EXPECT_TRUE(ListLines().empty());
+    EXPECT_EQ(TextOf(app.folderCombo), tree.Root());
+    CloseApp();
+}
+
 TEST(DroppedFolders, FirstItemOnlyAndOnlyAFolder)
 {
     TempTree home, tree;
