@@ -91,14 +91,28 @@ std::string Tag(const TempTree& tree)
     return tree.Root().substr(tree.Root().rfind('\\') + 1);
 }
 
+// The program runs in a current folder of its own that holds a file and a
+// folder, so that a deletion that ever resolves against the current folder
+// shows, and hits nothing else.
 class DeleteTest : public ::testing::Test {
 protected:
-    TempTree home, tree;
-    void SetUp() override { ASSERT_EQ(StartApp(home.Root()), 1); }
+    TempTree home, tree, workDir;
+    char previousDir[MAX_PATH] = {};
+    void SetUp() override
+    {
+        workDir.File("canary.txt");
+        workDir.Dirs({ "canaryDir" });
+        GetCurrentDirectoryA(sizeof(previousDir), previousDir);
+        SetCurrentDirectoryA(workDir.Root().c_str());
+        ASSERT_EQ(StartApp(home.Root()), 1);
+    }
     void TearDown() override
     {
         StopProbe();
         CloseApp();
+        SetCurrentDirectoryA(previousDir);
+        EXPECT_TRUE(workDir.Exists("canary.txt")) << "a file of the current folder was deleted";
+        EXPECT_TRUE(workDir.Exists("canaryDir")) << "a folder of the current folder was deleted";
     }
 };
 
