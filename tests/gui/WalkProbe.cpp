@@ -1,4 +1,5 @@
 #include "WalkProbe.h"
+#include <gtest/gtest.h>
 
 // Below 0x8000, so that the outer loop does not hold it back.
 static const UINT ProbeMessage = WM_USER + 0x51;
@@ -55,6 +56,7 @@ void PostKey(UINT vk)
 
 TextRecorder::TextRecorder(HWND wnd) : wnd(wnd)
 {
+    if (GetPropA(wnd, "QxTextRecorder")) ADD_FAILURE() << "one recorder a window at a time";
     SetPropA(wnd, "QxTextRecorder", this);
     oldProc = (WNDPROC)SetWindowLongPtrA(wnd, GWLP_WNDPROC, (LONG_PTR)Proc);
 }
