@@ -495,3 +495,223 @@ TEST_F(DeleteTest, ClosingStopsTheWalkWithoutARefresh)
     PumpPending();
     EXPECT_FALSE(IsWindow(app.mainWnd));
 }
+
+// Thousands of lines of every kind at once: real empty folders, folders that
+// gained a file, folders that are gone, empty lines, lines too long for a
+// path. The walk pumps at every line, deletes only the empty folders, and a
+// cancel stops it at once.
+TEST_F(DeleteTest, ALongListOfMixedLinesStaysSafeAndResponsive)
+{
+    std::vector<std::string> empty, full;
+    for (int i = 0; i < 300; i++) empty.push_back("e" + std::to_string(1000 + i));
+    for (int i = 0; i < 100; i++) full.push_back("n" + std::to_string(1000 + i));
+    tree.Dirs(empty);
+    tree.Dirs(full);
+    SearchFolder(tree.Root());
+    ASSERT_EQ(ListLines().size(), 400u);
+    for (const std::string& name : full) tree.File(name + "/kept.txt", name);
+    auto add = [](const std::string& line) { SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)line.c_str()); };
+    SendMessageA(app.listBox, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < 3000; i++) add(tree.Path("gone" + std::to_string(i)));
+    for (int i = 0; i < 500; i++) add("");
+    std::string longName(PathLimit + 40 - tree.Root().size(), 'L');
+    std::string limitName(PathLimit - 1 - tree.Root().size(), 'M');
+    for (int i = 0; i < 50; i++) add(tree.Path(longName));
+    for (int i = 0; i < 50; i++) add(tree.Path(limitName));
+    SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
+    UpdateStatus(0);
+    const int total = 4000;
+    ASSERT_EQ(app.resultCount, (UINT)total);
+
+    // One line at a time from the context menu: an empty line, a line too long.
+    TextRecorder status(app.statusText);
+    app.hoverIndex = (UINT)(400 + 3000);
+    Command(IDM_DELEFOLDER);
+    app.hoverIndex = (UINT)(total - 60);
+    Command(IDM_DELEFOLDER);
+    EXPECT_EQ(status.texts, (std::vector<std::string>{ "0 / 4000 Folders" }));
+
+    SendMessageA(app.listBox, LB_SETSEL, TRUE, -1);
+    WalkProbe probe;
+    StartProbe(&probe);
+    DWORD start = GetTickCount();
+    ClickButton(app.deleteButton);
+    DWORD took = GetTickCount() - start;
+    PumpPending();
+    printf("[ figures  ] walk over %d lines: %lu ms\n", total, (unsigned long)took);
+
+    EXPECT_EQ(probe.dispatched, 5 * total);
+    const int left = total - 300;
+    std::vector<std::string> lines = ListLines();
+    EXPECT_EQ(lines.size(), (size_t)left);
+    EXPECT_EQ(SelectedLines().size(), (size_t)left);
+    std::set<std::string> listed(lines.begin(), lines.end());
+    for (const std::string& name : empty) EXPECT_FALSE(tree.Exists(name)) << name;
+    for (const std::string& name : full) {
+        EXPECT_EQ(ReadFileText(tree.Path(name + "/kept.txt")), name);
+        EXPECT_EQ(listed.count(tree.Path(name)), 1u) << name;
+    }
+    EXPECT_EQ(TextOf(app.statusText), std::to_string(left) + " / " + std::to_string(left) + " Folders");
+
+    WalkProbe cancelled;
+    cancelled.onDispatch = [](int n) {
+        if (n == 5 * 1000 - 2) PostKey(VK_ESCAPE);
+    };
+    StartProbe(&cancelled);
+    ClickButton(app.deleteButton);
+    PumpPending();
+    EXPECT_EQ(cancelled.PumpCalls(), 1000);
+    EXPECT_EQ(ListLines().size(), (size_t)left);
+    EXPECT_EQ(TextOf(app.statusText), std::to_string(left) + " / " + std::to_string(left) + " Folders");
+}
+
+// Runs a Unix program through Wine, which does not wait for it, until done()
+// holds; false when it never does.
+static bool RunUnix(const std::string& program, const std::string& arguments, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 5; attempt++) {
+        std::string commandLine = program + " " + arguments;
+        STARTUPINFOA startup = { sizeof(startup) };
+        PROCESS_INFORMATION process;
+        if (!CreateProcessA(("Z:" + program).c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                            &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        for (int i = 0; i < 200; i++) {
+            if (done()) return true;
+            Sleep(10);
+        }
+    }
+    return false;
+}
+
+// A folder the file system will not remove (its parent is immutable): it
+// stays on disk and in the list, in both modes.
+TEST_P(DeleteModes, AProtectedFolderStaysListed)
+{
+    bool recycle = GetParam();
+    std::string tag = Tag(tree);
+    tree.Dirs({ tag + "locked/inner", tag + "free" });
+    SetRecycle(recycle);
+    SearchFolder(tree.Root());
+    ASSERT_EQ(ListLines().size(), 2u);
+    std::string locked = tree.Path(tag + "locked");
+    std::string probeFile = locked + "\\probe";
+    auto canCreate = [&] {
+        HANDLE file = CreateFileA(probeFile.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        DeleteFileA(probeFile.c_str());
+        return true;
+    };
+    std::string unixLocked = "\"" + UnixPath(locked) + "\"";
+    if (!RunUnix("/usr/bin/chattr", "+i " + unixLocked, [&] { return !canCreate(); })) {
+        RunUnix("/usr/bin/chattr", "-i " + unixLocked, canCreate);
+        GTEST_SKIP() << "no immutable folders here (chattr +i needs CAP_LINUX_IMMUTABLE)";
+    }
+    Command(IDM_SELALL);
+
+    ClickButton(app.deleteButton);
+
+    bool innerKept = tree.Exists(tag + "locked/inner");
+    bool listed = LineOf(tree.Path(tag + "locked/inner")) >= 0;
+    bool selected = IsSelected(tree.Path(tag + "locked/inner"));
+    EXPECT_TRUE(RunUnix("/usr/bin/chattr", "-i " + unixLocked, canCreate));
+    EXPECT_TRUE(innerKept);
+    EXPECT_TRUE(listed);
+    printf("[ figures  ] protected folder, recycle %d: kept %d, listed %d, selected %d\n", recycle, innerKept, listed,
+           selected);
+    EXPECT_FALSE(tree.Exists(tag + "free"));
+    EXPECT_EQ(TrashedFrom(tag + "inner"), "");
+}
+
+// Another thread keeps putting files into some of the selected folders and
+// taking them out again while the walk runs, so that those folders keep
+// turning from empty to not empty. Not one of its files may vanish, and every
+// folder still there stays listed.
+TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; i++) names.push_back("c" + std::to_string(1000 + i));
+    tree.Dirs(names);
+    SearchFolder(tree.Root());
+    ASSERT_EQ(ListLines().size(), 400u);
+    Command(IDM_SELALL);
+
+    struct Target {
+        std::string folder;
+        bool holdsFile = false;
+        bool gone = false;
+        int created = 0;
+    };
+    static std::vector<Target> targets;
+    static volatile LONG stop;
+    static volatile LONG lost;
+    targets.clear();
+    stop = 0;
+    lost = 0;
+    for (size_t i = 0; i < names.size(); i += 4) {
+        Target target;
+        target.folder = tree.Path(names[i]);
+        targets.push_back(target);
+    }
+    struct Writer {
+        static DWORD WINAPI Run(void*)
+        {
+            while (!stop) {
+                for (Target& target : targets) {
+                    if (target.gone) continue;
+                    std::string file = target.folder + "\\t.txt";
+                    if (!target.holdsFile) {
+                        HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+                        if (handle != INVALID_HANDLE_VALUE) {
+                            CloseHandle(handle);
+                            target.holdsFile = true;
+                            target.created++;
+                        } else if (GetLastError() == ERROR_PATH_NOT_FOUND) {
+                            target.gone = true;
+                        }
+                    } else if (DeleteFileA(file.c_str())) {
+                        target.holdsFile = false;
+                    } else {
+                        InterlockedIncrement(&lost);   // taken away with its folder
+                        target.holdsFile = false;
+                        target.gone = true;
+                    }
+                }
+            }
+            return 0;
+        }
+    };
+    HANDLE writer = CreateThread(NULL, 0, Writer::Run, NULL, 0, NULL);
+    Sleep(20);
+    DWORD start = GetTickCount();
+    ClickButton(app.deleteButton);
+    DWORD took = GetTickCount() - start;
+    InterlockedExchange(&stop, 1);
+    WaitForSingleObject(writer, INFINITE);
+    CloseHandle(writer);
+    PumpPending();
+
+    EXPECT_EQ(lost, 0);
+    int kept = 0, keptSelected = 0, deletedTargets = 0, created = 0;
+    for (const Target& target : targets) {
+        created += target.created;
+        bool exists = Exists(target.folder);
+        if (target.holdsFile) EXPECT_TRUE(Exists(target.folder + "\\t.txt")) << target.folder;
+        if (exists) {
+            kept++;
+            EXPECT_GE(LineOf(target.folder), 0) << target.folder;
+            if (IsSelected(target.folder)) keptSelected++;
+        } else {
+            deletedTargets++;
+            EXPECT_EQ(LineOf(target.folder), -1) << target.folder;
+        }
+    }
+    for (size_t i = 0; i < names.size(); i++)
+        if (i % 4 != 0) EXPECT_FALSE(tree.Exists(names[i])) << names[i];
+    printf("[ figures  ] %d files created in %zu folders during the walk, %ld lost; %d of those folders kept "
+           "(%d still selected), %d deleted while empty; walk %lu ms\n",
+           created, targets.size(), (long)lost, kept, keptSelected, deletedTargets, (unsigned long)took);
+}
