@@ -16,7 +16,11 @@ static int StillQualifies(int length)
     WIN32_FIND_DATAA entry;
     lstrcpyA(path + length, "\\*");
     HANDLE find = ops->findFirst(path, &entry);
+    // The pattern goes at once, on every way out: pathBuffer is also the
+    // shell's source list, where a "*" left behind the path's NUL would name
+    // every file in the current folder.
     path[length] = 0;
+    path[length + 1] = 0;
     if (find == INVALID_HANDLE_VALUE) return 0;
     UINT entries = 0;
     char firstFile[12] = {};
@@ -29,7 +33,6 @@ static int StillQualifies(int length)
     } while (entries < 2 && ops->findNext(find, &entry));
     BOOL complete = entries >= 2 || GetLastError() == ERROR_NO_MORE_FILES;
     ops->findClose(find);
-    path[length + 1] = 0;   // the double NUL of the shell's source list
     if (!complete) return 0;
     if (app.settings.dsktpIni) return entries == 1 && IsDesktopIniName(firstFile);
     return entries == 0;
@@ -49,7 +52,7 @@ static BOOL RemoveFolder(const char* path)
 
 // Deletes the folder in pathBuffer for good. The file system refuses to remove
 // a folder that is not empty, so whatever reaches it after the check stays.
-static BOOL DeletePermanently(int length)
+static BOOL DeletePermanently()
 {
     char* path = app.pathBuffer;
     if (!app.settings.dsktpIni) return RemoveFolder(path);
@@ -61,7 +64,6 @@ static BOOL DeletePermanently(int length)
         if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(iniPath, attributes);
         return FALSE;
     }
-    path[length + 1] = 0;
     return RemoveFolder(path);
 }
 
@@ -71,7 +73,7 @@ static BOOL DeleteQualifyingFolder(HWND hwnd, int length)
 {
     if (!StillQualifies(length)) return FALSE;
     UINT flags = DeleteRequestFlags(app.pathBuffer, app.settings.recycle);
-    if (flags == DeletePermanentFlags) return DeletePermanently(length);
+    if (flags == DeletePermanentFlags) return DeletePermanently();
     SHFILEOPSTRUCTA request = {};
     request.hwnd = hwnd;
     request.wFunc = FO_DELETE;

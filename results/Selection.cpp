@@ -1,6 +1,6 @@
 // Bulk selection, copying paths to the clipboard and opening found folders.
 #include "../core/AppState.h"
-#include <shellapi.h>
+#include "ShellOpen.h"
 
 void SelectLines(UINT commandId)
 {
@@ -86,7 +86,7 @@ static int ContextLineIsFolder()
 void OpenSelf()
 {
     if (!ContextLineIsFolder()) return;
-    ShellExecuteA(NULL, NULL, app.contextLine, NULL, NULL, SW_SHOWNORMAL);
+    ShellOpen()(NULL, NULL, app.contextLine, NULL, NULL, SW_SHOWNORMAL);
 }
 
 void OpenFolder()
@@ -99,5 +99,5 @@ void OpenFolder()
     lstrcatA(explorer, "\\EXPLORER.EXE");
     char parameters[16 + PathBufferSize];
     wsprintfA(parameters, "/N,/SELECT,%s", app.contextLine);
-    ShellExecuteA(NULL, NULL, explorer, parameters, NULL, SW_SHOWNORMAL);
+    ShellOpen()(NULL, NULL, explorer, parameters, NULL, SW_SHOWNORMAL);
 }
