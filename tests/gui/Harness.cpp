@@ -1,6 +1,8 @@
 #include "Harness.h"
 #include "../../core/FolderEnum.h"
 #include <shellapi.h>
+#include <gtest/gtest.h>
+#include <memory>
 
 static int treeCounter = 0;
 
@@ -164,3 +166,31 @@ void UseFolderEnum(const FolderEnumOps* ops)
 {
     SetFolderEnumOps(ops);
 }
+
+namespace {
+
+// Runs the window tests in a scratch current folder of their own, so that a
+// path that resolves against the current folder can never reach the sources.
+class ScratchCurrentFolder : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char previous[MAX_PATH];
+        GetCurrentDirectoryA(sizeof(previous), previous);
+        before = previous;
+        scratch.reset(new TempTree);
+        SetCurrentDirectoryA(scratch->Root().c_str());
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(before.c_str());
+        scratch.reset();
+    }
+private:
+    std::string before;
+    std::unique_ptr<TempTree> scratch;
+};
+
+testing::Environment* const scratchCurrentFolder = testing::AddGlobalTestEnvironment(new ScratchCurrentFolder);
+
+}  // namespace
