@@ -550,6 +550,8 @@ TEST_F(StartUpTest, ShiftHeldAtStartUpOnlyClears)
     ASSERT_EQ(StartProgram(line.c_str()), 1);
     // The window's first activation syncs the key state with the display's
     // keyboard; the posted search waits meanwhile.
+    // Key input goes to the foreground window's queue.
+    SetForegroundWindow(app.mainWnd);
     MSG msg;
     for (int i = 0; i < 50; i++) {
         PeekMessageA(&msg, NULL, WM_NULL, WM_NULL, PM_NOREMOVE);

@@ -279,6 +279,7 @@ TEST_F(SearchTest, SearchWithShiftHeldOnlyClearsTheList)
     SearchFolder(tree.Root());
     ASSERT_EQ(ListLines().size(), 1u);
     WalkProbe::Install();
+    SetForegroundWindow(app.mainWnd);   // key input goes to the foreground window's queue
     if (!PressKey(VK_SHIFT, true)) {
         PressKey(VK_SHIFT, false);
         GTEST_SKIP() << "the Shift key's state cannot be driven here";

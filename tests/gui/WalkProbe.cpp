@@ -164,10 +164,15 @@ std::vector<std::string> Texts()
 
 bool PressKey(BYTE key, bool down)
 {
-    keybd_event(key, (BYTE)MapVirtualKeyA(key, 0), down ? 0 : KEYEVENTF_KEYUP, 0);
-    for (int i = 0; i < 100; i++) {
-        if (((GetAsyncKeyState(key) & 0x8000) != 0) == down) return true;
-        Sleep(5);
+    // Wine keeps a short-lived copy of the key state; a key event that comes
+    // while it is stale is sometimes not seen, so the event is repeated.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        GetAsyncKeyState(key);
+        keybd_event(key, (BYTE)MapVirtualKeyA(key, 0), down ? 0 : KEYEVENTF_KEYUP, 0);
+        for (int i = 0; i < 40; i++) {
+            if (((GetAsyncKeyState(key) & 0x8000) != 0) == down) return true;
+            Sleep(5);
+        }
     }
     return false;
 }
