@@ -232,3 +232,40 @@ TEST_F(CancelTest, AQuitDuringTheSearchEndsTheOuterLoop)
     EXPECT_EQ(TextOf(app.searchButton), "---");
     EXPECT_FALSE(PumpPending());
 }
+
+namespace {
+
+int handled;
+
+LRESULT CALLBACK CountHandled(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_USER + 7) {
+        handled++;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(CancelTest, EachPumpHandlesAtMostFiveMessages)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountHandled;
+    wc.lpszClassName = "QxCountHandled";
+    RegisterClassA(&wc);
+    HWND counter = CreateWindowA("QxCountHandled", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    handled = 0;
+    std::vector<int> seen;
+    WalkProbe::OnEnumerate([&](int count) {
+        if (count == ActAt)
+            for (int i = 0; i < 12; i++) PostMessageA(counter, WM_USER + 7, 0, 0);
+        if (count > ActAt && count <= ActAt + 2) seen.push_back(handled);
+    });
+    SetWindowTextA(app.folderCombo, tree.Root().c_str());
+    ClickButton(app.searchButton);
+    // f09's status refresh and f10's start pump 5 each; f11's start takes the rest.
+    EXPECT_EQ(seen, (std::vector<int>{ 10, 12 }));
+    ExpectFinished();
+    DestroyWindow(counter);
+}
