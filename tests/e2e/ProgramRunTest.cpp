@@ -106,6 +106,45 @@ TEST(ProgramRun, EndsAtOnceWithoutAnExeInItsCommandLine)
     EXPECT_EQ(FindProgramWindow(run.process.dwProcessId), (HWND)NULL);
 }
 
+TEST(ProgramRun, AQuotedFolderWithABlankAfterAQuotedProgramPathIsSearched)
+{
+    std::string root = MakeTree();
+    std::string folder = root + "\\my data";
+    CreateDirectoryA(folder.c_str(), NULL);
+    CreateDirectoryA((folder + "\\inner").c_str(), NULL);
+    Running run;
+    ASSERT_TRUE(Launch("\"" + programPath + "\" \"" + folder + "\"", &run));
+    ASSERT_TRUE(WaitForWindow(&run, 20000));
+    HWND search = GetDlgItem(run.main, 0x8101), status = GetDlgItem(run.main, 0x8105);
+    HWND list = GetDlgItem(run.main, 0x8106), combo = GetDlgItem(run.main, 0x8100);
+    DWORD start = GetTickCount();
+    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
+    EXPECT_EQ(Text(status), L"0 / 1 Folders");
+    std::wstring expected(folder.begin(), folder.end());
+    EXPECT_EQ(Text(combo), expected);
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+    wchar_t line[512] = {};
+    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
+    EXPECT_EQ(std::wstring(line), expected + L"\\inner");
+    PostMessageA(run.main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+}
+
+TEST(ProgramRun, AStartFolderThatNamesAFileStartsNoSearch)
+{
+    std::string root = MakeTree();
+    Running run;
+    ASSERT_TRUE(Launch("\"" + programPath + "\" " + root + "\\full\\f.txt", &run));
+    ASSERT_TRUE(WaitForWindow(&run, 20000));
+    WaitForInputIdle(run.process.hProcess, 5000);
+    Sleep(300);
+    EXPECT_EQ(Text(GetDlgItem(run.main, 0x8105)), L"Not yet");
+    EXPECT_EQ(Text(GetDlgItem(run.main, 0x8101)), L"Search");
+    EXPECT_EQ(SendMessageW(GetDlgItem(run.main, 0x8106), LB_GETCOUNT, 0, 0), 0);
+    PostMessageA(run.main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -599,7 +599,7 @@ TEST_P(DeleteModes, AProtectedFolderStaysListed)
     std::string locked = tree.Path(tag + "locked");
     std::string probeFile = locked + "\\probe";
     auto canCreate = [&] {
-        HANDLE file = CreateFileA(probeFile.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        HANDLE file = CreateFileA(probeFile.c_str(), GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, 0, NULL);
         if (file == INVALID_HANDLE_VALUE) return false;
         CloseHandle(file);
         DeleteFileA(probeFile.c_str());

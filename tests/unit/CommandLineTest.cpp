@@ -25,6 +25,15 @@ const Case cases[] = {
     { "p.ExE\x02tail", 1, "p.ExE", "ExE", "\x02tail" },
     { "p.ex", 0, "", "", "" },
     { "p.exe.", 0, "", "", "" },
+    { "", 0, "", "", "" },
+    { "\"", 0, "", "", "" },
+    { "p.exe\t x", 0, "", "", "" },
+    { "p.exex q.EXE", 1, "p.exex q.EXE", "EXE", "" },
+    { "p.eXe\"x", 1, "p.eXe", "eXe", "x" },
+    { "\"p.exe\"  \"\"\"E:\\x\"", 1, "p.exe", "exe", "E:\\x" },
+    { "\"p.exe\" \"\"", 1, "p.exe", "exe", "" },
+    { "p.exe   E:\\a b  ", 1, "p.exe", "exe", "E:\\a b  " },
+    { "\".exe\" x", 1, ".exe", "exe", "x" },
 };
 
 }  // namespace
