@@ -36,15 +36,26 @@ void RunSearch()
 }
 
 // Appends the found folder in pathBuffer (end characters) to the result list.
+// A drive root found empty is listed with its backslash: a bare "D:" names
+// the drive's current folder, which is another folder.
 static void AddFoundFolder(int end)
 {
-    LRESULT index = SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)app.pathBuffer);
-    if (index < 0) return;
-    app.resultCount++;
-    SendMessageA(app.listBox, LB_SETCARETINDEX, index, FALSE);
-    SIZE size;
-    if (GetTextExtentPoint32A(app.listDC, app.pathBuffer, end, &size) && size.cx > app.maxTextWidth)
-        app.maxTextWidth = size.cx;
+    char* path = app.pathBuffer;
+    int length = end;
+    if (end == 2 && path[1] == ':') {
+        path[2] = '\\';
+        path[3] = 0;
+        length = 3;
+    }
+    LRESULT index = SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)path);
+    if (index >= 0) {
+        app.resultCount++;
+        SendMessageA(app.listBox, LB_SETCARETINDEX, index, FALSE);
+        SIZE size;
+        if (GetTextExtentPoint32A(app.listDC, path, length, &size) && size.cx > app.maxTextWidth)
+            app.maxTextWidth = size.cx;
+    }
+    path[end] = 0;
 }
 
 static int IsDotEntry(const char* name)

@@ -3,7 +3,8 @@
 int FontUnitFromHeight(int lfHeight, int fromIconTitleFont)
 {
     if (lfHeight >= 0) return lfHeight;
-    return fromIconTitleFont ? 2 - lfHeight : -lfHeight;
+    long long unit = fromIconTitleFont ? 2 - (long long)lfHeight : -(long long)lfHeight;
+    return unit > 0x7FFFFFFF ? 0x7FFFFFFF : (int)unit;
 }
 
 void DefaultClientSize(int unit, int* width, int* height)

@@ -42,7 +42,9 @@ static uint32_t* SetgOption(int index)
 static void OnToggleOption(int index)
 {
     uint32_t* option = SetgOption(index);
-    *option ^= 1;
+    // Only bit 0 counts; a stored value the menu has not reduced yet still
+    // turns into 0 or 1, so Top Most never asks for another z-order.
+    *option = (*option & 1) ^ 1;
     if (index == 0) ApplyTopMost();
     if (index == 2) ActivateTimesTip(app.settings.tipTime);
 }

@@ -211,6 +211,18 @@ TEST_F(MainWindowTest, TheSetgMenuReducesTheOptionsToBitZeroAndTicksThem)
               std::vector<HWND>{});
 }
 
+// A command that comes before the menu has reduced a stored value, as one
+// sent by another program may, still toggles bit 0 to a plain 0 or 1.
+TEST_F(MainWindowTest, ASetgCommandBeforeTheMenuTogglesBitZero)
+{
+    app.settings.topMost = 2;
+    EXPECT_EQ(ZOrderAskedBy([] { Command(IDM_TOPMOST); }), std::vector<HWND>{ HWND_TOPMOST });
+    EXPECT_EQ(app.settings.topMost, 1u);
+    app.settings.recycle = 3;
+    Command(IDM_RECYCLE);
+    EXPECT_EQ(app.settings.recycle, 0u);
+}
+
 TEST(StoredTopMost, OnlyBitZeroOfTheStoredValueCounts)
 {
     for (uint32_t stored : { 3u, 2u, 1u, 0u }) {

@@ -95,6 +95,17 @@ TEST_F(SearchTest, ADriveRootReadsWithOneBackslash)
     EXPECT_EQ(HistoryEntry(0), "Q:\\");
 }
 
+// Listed as "Q:" the line would name the drive's current folder.
+TEST_F(SearchTest, AnEmptyDriveRootIsListedAsTheRoot)
+{
+    SearchProbe::AddFolder("Q:", {});
+    SearchFolder("Q:\\");
+    EXPECT_EQ(ListLines(), (Lines{ "Q:\\" }));
+    EXPECT_EQ(HistoryEntry(0), "Q:\\");
+    SearchFolder("Q:");
+    EXPECT_EQ(ListLines(), (Lines{ "Q:\\" }));
+}
+
 TEST_F(SearchTest, ATrailingBackslashIsKeptInEveryLine)
 {
     tree.Dirs({ "Old" });

@@ -10,6 +10,8 @@ TEST(Layout, UnitFromFontHeight)
         { 13, 0, 13 },
         { 0, 1, 0 },
         { -1, 1, 3 },
+        { -2147483647 - 1, 1, 2147483647 },   // no overflow at the far end
+        { -2147483647 - 1, 0, 2147483647 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.iconTitle);
