@@ -45,6 +45,7 @@ struct AppState {
     int maxTextWidth;
 
     int busy;               // a BusyState
+    DWORD paintTick;        // when long work last painted the list and status line
     int scanDepth;
     UINT menuTrack;         // bits 0-15 highlighted item id, bit 16 right button seen
     int clampDepth;         // clamps running, nested through their own moves
@@ -82,6 +83,9 @@ void EndProgram();
 void RunSearch();
 int ScanFolder(int end);
 int PumpMessages();
+void BeginLongWork();
+LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam);
+void EndLongWork();
 int CommandGate(WPARAM wParam);
 int CloseGate();
 int TransferSettings(int mode);

@@ -2,10 +2,74 @@
 // requests into cancellation while it runs.
 #include "AppState.h"
 
+// While long work runs, the list and the status line are painted at a steady
+// pace instead of at each change: a change then costs no drawing, and the
+// user still sees both move many times a second. What they hold, the
+// selection, the caret and the top line change exactly as they would anyway.
+enum { PaintInterval = 45 };   // milliseconds: over 20 paints a second
+
+// Keeps the list and the status line from drawing each change as it comes.
+static void HoldPainting()
+{
+    SendMessageA(app.listBox, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(app.statusText, WM_SETREDRAW, FALSE, 0);
+}
+
+// Draws the list and the status line as they stand and lets them draw again.
+static void ReleasePainting()
+{
+    SendMessageA(app.statusText, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(app.statusText, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // Turning redraw back on brings the list's scroll bars up to date.
+    SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(app.listBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// Paints what long work has changed, when the pace allows.
+static void PacePainting()
+{
+    DWORD now = GetTickCount();
+    if (now - app.paintTick < PaintInterval) return;
+    ReleasePainting();
+    HoldPainting();
+    app.paintTick = GetTickCount();
+}
+
+LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (app.busy == Idle) return SendMessageA(app.listBox, msg, wParam, lParam);
+    // For the moment of the change the list is marked hidden, as WM_SETREDRAW
+    // does it for any window: the list box then scrolls no pixels, draws no
+    // focus rectangle and leaves nothing to paint. No message is handled in
+    // between, so nothing sees the mark.
+    DefWindowProcA(app.listBox, WM_SETREDRAW, FALSE, 0);
+    LRESULT result = SendMessageA(app.listBox, msg, wParam, lParam);
+    DefWindowProcA(app.listBox, WM_SETREDRAW, TRUE, 0);
+    return result;
+}
+
+void BeginLongWork()
+{
+    app.busy = Busy;
+    HoldPainting();
+    app.paintTick = GetTickCount();
+}
+
+void EndLongWork()
+{
+    app.busy = Idle;
+    ReleasePainting();
+    // A check box clicked during the work shows a mark that the gate kept
+    // from its option: it shows the option again.
+    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
+    SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
+}
+
 int PumpMessages()
 {
     MSG msg;
     int dispatched = 0;
+    PacePainting();
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
         if (msg.message >= WM_CLOSE && msg.message <= WM_QUIT) {
             // The work unwinds at once; the request is posted again so that

@@ -14,11 +14,11 @@ void RunSearch()
     if (length <= 0) return;
     // A three-character text is a drive root: the walk writes its own backslash.
     int start = (length == 3) ? 2 : length;
-    app.busy = Busy;
+    BeginLongWork();
     SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)"---");
     app.scanDepth = 0;
     int rc = ScanFolder(start);
-    app.busy = Idle;
+    EndLongWork();
     if (rc == -1) return;
     SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)"Search");
     if (rc == 1 || app.resultCount != 0) {
@@ -50,7 +50,7 @@ static void AddFoundFolder(int end)
     LRESULT index = SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)path);
     if (index >= 0) {
         app.resultCount++;
-        SendMessageA(app.listBox, LB_SETCARETINDEX, index, FALSE);
+        ChangeList(LB_SETCARETINDEX, index, FALSE);
         SIZE size;
         if (GetTextExtentPoint32A(app.listDC, path, length, &size) && size.cx > app.maxTextWidth)
             app.maxTextWidth = size.cx;

@@ -50,12 +50,12 @@ static BOOL RemoveFolder(const char* path)
     return FALSE;
 }
 
-// Deletes the folder in pathBuffer for good. The file system refuses to remove
-// a folder that is not empty, so whatever reaches it after the check stays.
-static BOOL DeletePermanently()
+// Deletes the desktop.ini-only folder in pathBuffer for good: desktop.ini,
+// then the folder, which the file system refuses to remove if anything has
+// reached it after the check.
+static BOOL DeleteDesktopIniFolder()
 {
     char* path = app.pathBuffer;
-    if (!app.settings.dsktpIni) return RemoveFolder(path);
     char iniPath[PathBufferSize + 12];
     wsprintfA(iniPath, "%s\\desktop.ini", path);
     DWORD attributes = GetFileAttributesA(iniPath);
@@ -71,9 +71,12 @@ static BOOL DeletePermanently()
 // but only while it still qualifies. TRUE when the request succeeded.
 static BOOL DeleteQualifyingFolder(HWND hwnd, int length)
 {
-    if (!StillQualifies(length)) return FALSE;
     UINT flags = DeleteRequestFlags(app.pathBuffer, app.settings.recycle);
-    if (flags == DeletePermanentFlags) return DeletePermanently();
+    // Removing an empty folder for good is its own check: the file system
+    // refuses a folder that is not empty, whatever reached it and whenever.
+    if (flags == DeletePermanentFlags && !app.settings.dsktpIni) return RemoveFolder(app.pathBuffer);
+    if (!StillQualifies(length)) return FALSE;
+    if (flags == DeletePermanentFlags) return DeleteDesktopIniFolder();
     SHFILEOPSTRUCTA request = {};
     request.hwnd = hwnd;
     request.wFunc = FO_DELETE;
@@ -91,9 +94,9 @@ static int DeleteLine(int index, HWND hwnd)
     app.pathBuffer[length + 1] = 0;
     if (!DeleteQualifyingFolder(hwnd, length)) return length;
     if ((LONG)GetFileAttributesA(app.pathBuffer) > 0) {
-        SendMessageA(app.listBox, LB_SETSEL, FALSE, index);
+        ChangeList(LB_SETSEL, FALSE, index);
     } else {
-        LRESULT left = SendMessageA(app.listBox, LB_DELETESTRING, index, 0);
+        LRESULT left = ChangeList(LB_DELETESTRING, index, 0);
         if (left >= 0) app.resultCount = (UINT)left;
     }
     return length;
@@ -107,7 +110,7 @@ void DeleteFolders(UINT commandId, HWND hwnd)
     }
     if (app.resultCount == 0) return;
     SendMessageA(app.deleteButton, WM_SETTEXT, 0, (LPARAM)"---");
-    app.busy = Busy;
+    BeginLongWork();
     int r = 1;
     for (int i = (int)app.resultCount - 1; i >= 0; i--) {
         if (SendMessageA(app.listBox, LB_GETSEL, i, 0) > 0) DeleteLine(i, hwnd);
@@ -115,6 +118,6 @@ void DeleteFolders(UINT commandId, HWND hwnd)
         if (r <= 0) break;
     }
     SendMessageA(app.deleteButton, WM_SETTEXT, 0, (LPARAM)"Delete");
-    app.busy = Idle;
+    EndLongWork();
     if (r >= 0) UpdateStatus(0);
 }

@@ -6,16 +6,16 @@ void SelectLines(UINT commandId)
 {
     if (app.resultCount == 0) return;
     int operation = commandId & 3;   // 0 reverse, 1 select, 2 clear
-    app.busy = Busy;
+    BeginLongWork();
     int r = 1;
     for (int i = (int)app.resultCount - 1; i >= 0; i--) {
         LRESULT state = operation == 1;
         if (operation == 0) state = SendMessageA(app.listBox, LB_GETSEL, i, 0) ^ 1;
-        SendMessageA(app.listBox, LB_SETSEL, state, i);
+        ChangeList(LB_SETSEL, state, i);
         r = PumpMessages();
         if (r <= 0) break;
     }
-    app.busy = Idle;
+    EndLongWork();
     if (r >= 0) UpdateStatus(0);
 }
 

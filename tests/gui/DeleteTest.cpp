@@ -277,10 +277,26 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     static const FolderEnumOps ops = { Ops::First, FindNextFileA, Ops::Close };
     UseFolderEnum(&ops);
     Command(IDM_SELALL);
+    // Deleting for good, the removal is its own check, so the file comes in
+    // the pump call just before the folder's turn (the walk goes from the
+    // last line, "plain", to the first).
+    WalkProbe probe;
+    if (!recycle) {
+        probe.onDispatch = [&](int dispatched) {
+            if (dispatched != 1) return;
+            armed = false;
+            HANDLE file = CreateFileA((target + "\\late.txt").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+            DWORD written;
+            WriteFile(file, "arrived late", 12, &written, NULL);
+            CloseHandle(file);
+        };
+        StartProbe(&probe);
+    }
 
     ClickButton(app.deleteButton);
+    StopProbe();
 
-    ASSERT_FALSE(armed) << "the folder was not looked into before its deletion";
+    ASSERT_FALSE(armed) << "the file never arrived before the folder's deletion";
     EXPECT_FALSE(tree.Exists(tag + "plain"));
     if (recycle) {
         EXPECT_EQ(TrashedFrom(tag + "late"), UnixPath(target));
