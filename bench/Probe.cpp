@@ -2,7 +2,7 @@
 // under this Wine, one piece at a time, on a window built like the program's
 // (same class style, menu, font, controls, styles and geometry).
 //
-//   qx_probe [scratch folder] [largest list size]
+//   qx_probe [scratch folder] [largest list size] [entries of the lookup folder]
 //
 // Prints one line per piece with its cost per call. With a scratch folder it
 // also times the file system calls of the walk and of the deletion there.
@@ -326,8 +326,8 @@ static void ProbeSelectAndDelete()
     }
     Row("LB_GETSEL", getSel / visited, "us");
     Row("LB_GETTEXTLEN + LB_GETTEXT", getText / visited, "us");
-    Row("LB_SETSEL, line in view (Sel&All walk, first lines)", setSel / visited, "us");
-    Row("pump after LB_SETSEL in view", pump / visited, "us");
+    Row("LB_SETSEL, from the last line up (Sel&All walk, first 300 lines)", setSel / visited, "us");
+    Row("pump after LB_SETSEL, first 300 lines", pump / visited, "us");
     getSel = 0;
     pump = 0;
     for (int i = lines - visited - 1; i >= lines - 2 * visited; i--) {
@@ -339,8 +339,21 @@ static void ProbeSelectAndDelete()
         getSel += t1 - t0;
         pump += t2 - t1;
     }
-    Row("LB_SETSEL, line out of view", getSel / visited, "us");
-    Row("pump after LB_SETSEL out of view", pump / visited, "us");
+    Row("LB_SETSEL, next 300 lines up", getSel / visited, "us");
+    Row("pump after LB_SETSEL, next 300 lines up", pump / visited, "us");
+    Row("top line after LB_SETSEL walked up from the end (list scrolled to it?)",
+        (double)SendMessageA(listBox, LB_GETTOPINDEX, 0, 0), "index");
+    Settle();
+    SetListVisibleBit(FALSE);
+    getSel = 0;
+    for (int i = lines - 2 * visited - 1; i >= lines - 3 * visited; i--) {
+        double t0 = NowUs();
+        SendMessageA(listBox, LB_SETSEL, TRUE, i);
+        getSel += NowUs() - t0;
+        PumpLikeProgram();
+    }
+    SetListVisibleBit(TRUE);
+    Row("LB_SETSEL, WS_VISIBLE off", getSel / visited, "us");
     Settle();
     SendMessageA(listBox, LB_SETSEL, TRUE, -1);
     SendMessageA(listBox, LB_SETCARETINDEX, lines - 1, FALSE);
@@ -485,6 +498,56 @@ static void ProbeFiles(const char* scratch)
     Row("SHFileOperationA FO_DELETE 0x414 (permanent), empty folder", (NowUs() - start) / count, "us");
 }
 
+// Name lookups in one folder of many entries, as the deletion walk makes
+// them: Wine looks a name it cannot find up again ignoring case, by reading
+// the whole folder, so a path that is gone costs in step with its siblings.
+static void ProbeLookups(const char* scratch, unsigned entries)
+{
+    char parent[400], path[400];
+    wsprintfA(parent, "%s\\many", scratch);
+    CreateDirectoryA(parent, NULL);
+    for (unsigned i = 0; i < entries; i++) {
+        wsprintfA(path, "%s\\e%06u", parent, i);
+        CreateDirectoryA(path, NULL);
+    }
+    const int count = 200;
+    char label[128];
+    double start = NowUs();
+    for (int i = 0; i < count; i++) {
+        wsprintfA(path, "%s\\e%06u", parent, entries - 1 - i);
+        GetFileAttributesA(path);
+    }
+    wsprintfA(label, "GetFileAttributesA, existing folder among %u", entries);
+    Row(label, (NowUs() - start) / count, "us");
+    start = NowUs();
+    for (int i = 0; i < count; i++) {
+        wsprintfA(path, "%s\\gone%06u", parent, i);
+        GetFileAttributesA(path);
+    }
+    wsprintfA(label, "GetFileAttributesA, missing name among %u", entries);
+    Row(label, (NowUs() - start) / count, "us");
+    start = NowUs();
+    for (int i = 0; i < count; i++) {
+        wsprintfA(path, "%s\\e%06u", parent, entries - 1 - i);
+        RemoveDirectoryA(path);
+    }
+    wsprintfA(label, "RemoveDirectoryA, empty folder among %u", entries);
+    Row(label, (NowUs() - start) / count, "us");
+    start = NowUs();
+    for (int i = 0; i < count; i++) {
+        wsprintfA(path, "%s\\e%06u", parent, entries - 1 - count - i);
+        memset(path + lstrlenA(path), 0, 2);
+        SHFILEOPSTRUCTA request = {};
+        request.hwnd = mainWnd;
+        request.wFunc = FO_DELETE;
+        request.pFrom = path;
+        request.fFlags = 0x454;
+        SHFileOperationA(&request);
+    }
+    wsprintfA(label, "SHFileOperationA 0x454, empty folder among %u", entries);
+    Row(label, (NowUs() - start) / count, "us");
+}
+
 int main(int argc, char** argv)
 {
     LARGE_INTEGER frequency;
@@ -492,6 +555,7 @@ int main(int argc, char** argv)
     frequencyUs = (double)frequency.QuadPart / 1e6;
     const char* scratch = argc > 1 && argv[1][0] ? argv[1] : NULL;
     unsigned largest = argc > 2 ? (unsigned)atoi(argv[2]) : 200000;
+    unsigned lookupEntries = argc > 3 ? (unsigned)atoi(argv[3]) : 10000;
     CoInitializeEx(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     CreateProbeWindow();
     Heading("pump and status line");
@@ -508,6 +572,7 @@ int main(int argc, char** argv)
     if (scratch) {
         Heading("file system calls");
         ProbeFiles(scratch);
+        ProbeLookups(scratch, lookupEntries);
     }
     Heading("visible list's cost per line as it grows");
     ProbeGrowth(largest);

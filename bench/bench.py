@@ -350,7 +350,7 @@ def bench_probe(s):
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     shutil.rmtree(s.trash, ignore_errors=True)
-    done = subprocess.run(["wine", s.probe, s.win(scratch), str(SIZES["list"])],
+    done = subprocess.run(["wine", s.probe, s.win(scratch), str(SIZES["list"]), str(SIZES["delete"])],
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     s.raw.write("$ probe\n" + done.stdout + "\n")
     return done.stdout.rstrip("\n")
