@@ -298,6 +298,26 @@ static void ProbeExtentAndRepaint()
         repaint.push_back(NowUs() - start);
     }
     Row("list client repaint (InvalidateRect + UpdateWindow)", Median(repaint), "us");
+    // What an added line or a scrolled caret changes besides the lines: the
+    // vertical scroll bar, which the list box redraws at once.
+    for (int redraw = 1; redraw >= 0; redraw--) {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        GetScrollInfo(listBox, SB_VERT, &info);
+        std::vector<double> bar;
+        for (int i = 0; i < 30; i++) {
+            info.fMask = SIF_POS;
+            info.nPos = info.nMax / 2 + (i & 1);
+            double start = NowUs();
+            SetScrollInfo(listBox, SB_VERT, &info, redraw);
+            bar.push_back(NowUs() - start);
+        }
+        Row(redraw ? "SetScrollInfo on the list's vertical bar, redrawn" :
+                     "SetScrollInfo on the list's vertical bar, not redrawn", Median(bar), "us");
+    }
+    SendMessageA(listBox, LB_RESETCONTENT, 0, 0);
+    Settle();
 }
 
 // The list calls of Sel&All and of the deletion walk, on a list of 2000 lines

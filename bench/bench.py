@@ -362,7 +362,9 @@ def ratio_text(value, reference):
     return "%.2fx" % (value / reference) if reference > 0 else "-"
 
 
-def verdict(met):
+def verdict(met, reached=True):
+    if not reached:
+        return "not reached: capped"
     return "met" if met else "MISSED"
 
 
@@ -442,9 +444,9 @@ def table(results, header):
     add("Figures against the targets")
     add("  %-58s %12s %12s %10s  %-22s %s" % ("measure", "figure", "reference", "ratio", "target", ""))
 
-    def row(measure, figure, reference, ratio, target, met):
+    def row(measure, figure, reference, ratio, target, met, reached=True):
         add("  %-58s %12s %12s %10s  %-22s %s" % (measure, figure, reference, ratio, target,
-                                                  verdict(met) if met is not None else ""))
+                                                  verdict(met, reached) if met is not None else ""))
 
     if "big" in results:
         r = results["big"]
@@ -464,9 +466,9 @@ def table(results, header):
             growth = (sum(tail) / len(tail)) / (sum(head) / len(head))
             row("per-line cost, last 3 / first 3 blocks of %d lines" % LIST_STEP,
                 "%.0f us" % (sum(tail) / len(tail)), "%.0f us" % (sum(head) / len(head)),
-                "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2 and not r["capped"])
-        row("peak working set after %s lines" % ("%d (capped)" % r["found"] if r["capped"] else r["found"]),
-            "%.1f MB" % r["peak_ws"], "", "", "< 64 MB", r["peak_ws"] < 64 and not r["capped"])
+                "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2, not r["capped"])
+        row("peak working set after %d lines" % r["found"],
+            "%.1f MB" % r["peak_ws"], "", "", "< 64 MB", r["peak_ws"] < 64, not r["capped"])
     for mode in ("permanent", "recycle"):
         if mode in results:
             r = results[mode]
