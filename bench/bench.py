@@ -59,6 +59,7 @@ class Session:
     """Paths on both sides and the calls into Wine."""
 
     def __init__(self, build, work, out):
+        build, work, out = os.path.abspath(build), os.path.abspath(work), os.path.abspath(out)
         self.work = work
         self.out = out
         self.trees = os.path.join(work, "trees")
