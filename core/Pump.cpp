@@ -39,12 +39,14 @@ LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (app.busy == Idle) return SendMessageA(app.listBox, msg, wParam, lParam);
     // For the moment of the change the list is marked hidden, as WM_SETREDRAW
-    // does it for any window: the list box then scrolls no pixels, draws no
-    // focus rectangle and leaves nothing to paint. No message is handled in
-    // between, so nothing sees the mark.
-    DefWindowProcA(app.listBox, WM_SETREDRAW, FALSE, 0);
+    // marks any window: the list box then scrolls no pixels, draws no focus
+    // rectangle and leaves nothing to paint. No message is handled in between,
+    // so nothing sees the mark. Setting the style bit directly costs fewer
+    // round trips to the window system than WM_SETREDRAW's validation does.
+    LONG style = GetWindowLongA(app.listBox, GWL_STYLE);
+    SetWindowLongA(app.listBox, GWL_STYLE, style & ~WS_VISIBLE);
     LRESULT result = SendMessageA(app.listBox, msg, wParam, lParam);
-    DefWindowProcA(app.listBox, WM_SETREDRAW, TRUE, 0);
+    SetWindowLongA(app.listBox, GWL_STYLE, style);
     return result;
 }
 
