@@ -1,4 +1,5 @@
 #include "FaultSupport.h"
+#include "SettingsFiles.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <map>
@@ -299,4 +300,11 @@ std::vector<std::string> EmptyFoldersWide(const std::string& root)
     std::vector<std::string> found;
     CollectEmpty(root, found);
     return found;
+}
+
+std::string FirstSavedEntry(const std::string& path)
+{
+    std::string bytes = ReadBytes(path);
+    if (bytes.size() <= SettingsBlockSize) return "";
+    return std::string(bytes.c_str() + SettingsBlockSize);
 }

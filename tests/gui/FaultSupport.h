@@ -75,3 +75,6 @@ void SetRecycle(bool on);
 // Every empty folder under root (a tree without links), found by a walk of
 // the test's own through the wide calls.
 std::vector<std::string> EmptyFoldersWide(const std::string& root);
+
+// The first history entry in a settings file, "" when there is none.
+std::string FirstSavedEntry(const std::string& path);

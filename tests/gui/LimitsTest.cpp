@@ -29,14 +29,6 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// The first history entry in a settings file, "" when there is none.
-std::string FirstSavedEntry(const std::string& path)
-{
-    std::string bytes = ReadBytes(path);
-    if (bytes.size() <= SettingsBlockSize) return "";
-    return std::string(bytes.c_str() + SettingsBlockSize);
-}
-
 // Every test leaves the program as a user would check it afterwards: a normal
 // search still lists what it should, and the window closes with the folder
 // saved in the history. Trees are removed on the Unix side, where links are

@@ -89,6 +89,24 @@ void RemoveAll(const std::string& path)
     RemoveDirectoryA(path.c_str());
 }
 
+// Takes item name (E<n>, G<n> or F<n>) out of <folder>; false when the
+// system refused, as it does while the search has the folder open.
+bool TakeAway(const std::string& folder, const std::string& stage, const std::string& name)
+{
+    std::string number = name.substr(1);
+    long long t0 = Now();
+    if (name[0] == 'E') {
+        if (!RemoveDirectoryA((folder + "\\" + name).c_str())) return false;
+        Log(t0, Now(), "rmE", number);
+        return true;
+    }
+    std::string out = stage + "\\" + name;
+    if (!MoveFileA((folder + "\\" + name).c_str(), out.c_str())) return false;
+    Log(t0, Now(), name[0] == 'G' ? "outG" : "outF", number);
+    RemoveAll(out);
+    return true;
+}
+
 // Keeps folders coming and going inside <folder>, in three kinds, each name
 // used once only:
 //   E<n>  made empty in place and removed again while still empty;
@@ -96,52 +114,41 @@ void RemoveAll(const std::string& path)
 //   F<n>  made outside (in <stage>) with a file and an empty folder "in",
 //         then moved in and later out whole, so that it is never empty where
 //         the search can see it.
-// Log words: mkE rmE mkG fillG outG inF outF.
+// Log words: mkE rmE mkG fillG outG inF outF, each written only when the
+// change was made; what the system refuses to take away is tried again in
+// the next rounds.
 int Churn(const std::string& folder, const std::string& stage, HANDLE ready)
 {
     const int Window = 8;   // rounds an item stays
+    std::vector<std::string> leaving;
     Ready(ready);
     for (int n = 0; !Stopped(); n++) {
         std::string number = std::to_string(n);
         long long t0 = Now();
-        CreateDirectoryA((folder + "\\E" + number).c_str(), NULL);
-        Log(t0, Now(), "mkE", number);
+        if (CreateDirectoryA((folder + "\\E" + number).c_str(), NULL)) Log(t0, Now(), "mkE", number);
 
         t0 = Now();
-        CreateDirectoryA((folder + "\\G" + number).c_str(), NULL);
-        Log(t0, Now(), "mkG", number);
+        if (CreateDirectoryA((folder + "\\G" + number).c_str(), NULL)) Log(t0, Now(), "mkG", number);
 
         std::string staged = stage + "\\F" + number;
         CreateDirectoryA(staged.c_str(), NULL);
         CreateDirectoryA((staged + "\\in").c_str(), NULL);
         PutFile(staged + "\\f.txt", "F");
         t0 = Now();
-        MoveFileA(staged.c_str(), (folder + "\\F" + number).c_str());
-        Log(t0, Now(), "inF", number);
+        if (MoveFileA(staged.c_str(), (folder + "\\F" + number).c_str())) Log(t0, Now(), "inF", number);
 
         if (n >= 2) {
             std::string filled = std::to_string(n - 2);
             t0 = Now();
-            PutFile(folder + "\\G" + filled + "\\f.txt", "G");
-            Log(t0, Now(), "fillG", filled);
+            if (PutFile(folder + "\\G" + filled + "\\f.txt", "G")) Log(t0, Now(), "fillG", filled);
         }
         if (n >= Window) {
             std::string old = std::to_string(n - Window);
-            t0 = Now();
-            RemoveDirectoryA((folder + "\\E" + old).c_str());
-            Log(t0, Now(), "rmE", old);
-
-            std::string out = stage + "\\G" + old;
-            t0 = Now();
-            MoveFileA((folder + "\\G" + old).c_str(), out.c_str());
-            Log(t0, Now(), "outG", old);
-            RemoveAll(out);
-
-            out = stage + "\\F" + old;
-            t0 = Now();
-            MoveFileA((folder + "\\F" + old).c_str(), out.c_str());
-            Log(t0, Now(), "outF", old);
-            RemoveAll(out);
+            for (const char* kind : { "E", "G", "F" }) leaving.push_back(kind + old);
+        }
+        for (size_t i = 0; i < leaving.size();) {
+            if (TakeAway(folder, stage, leaving[i])) leaving.erase(leaving.begin() + i);
+            else i++;
         }
         Sleep(1);
     }
