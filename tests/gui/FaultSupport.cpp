@@ -1,5 +1,6 @@
 #include "FaultSupport.h"
 #include "SettingsFiles.h"
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <map>
@@ -307,4 +308,21 @@ std::string FirstSavedEntry(const std::string& path)
     std::string bytes = ReadBytes(path);
     if (bytes.size() <= SettingsBlockSize) return "";
     return std::string(bytes.c_str() + SettingsBlockSize);
+}
+
+void CheckUsableAndClose(const TempTree& home)
+{
+    if (!app.mainWnd) return;   // closed by the test already
+    if (!IsWindow(app.mainWnd)) {
+        CloseApp();
+        return;
+    }
+    TempTree after;
+    after.Dirs({ "still" });
+    SearchFolder(after.Root());
+    EXPECT_EQ(ListLines(), std::vector<std::string>{ after.Path("still") }) << "a normal search afterwards";
+    HWND mainWnd = app.mainWnd;
+    CloseApp();
+    EXPECT_FALSE(IsWindow(mainWnd));
+    EXPECT_EQ(FirstSavedEntry(SettingsPath(home)), after.Root()) << "the settings were not saved on closing";
 }

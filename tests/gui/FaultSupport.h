@@ -78,3 +78,8 @@ std::vector<std::string> EmptyFoldersWide(const std::string& root);
 
 // The first history entry in a settings file, "" when there is none.
 std::string FirstSavedEntry(const std::string& path);
+
+// Checks the running program as a user would after a fault: a normal search
+// still lists what it should, and the window closes with that folder saved
+// at the top of the history. A program that is still running is closed.
+void CheckUsableAndClose(const TempTree& home);

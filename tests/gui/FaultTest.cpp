@@ -162,7 +162,7 @@ class FaultDelete : public ::testing::TestWithParam<bool> {
 protected:
     TempTree home, tree;
     void SetUp() override { ASSERT_EQ(StartApp(home.Root()), 1); }
-    void TearDown() override { CloseApp(); }
+    void TearDown() override { CheckUsableAndClose(home); }
 };
 
 }  // namespace

@@ -29,24 +29,15 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// Every test leaves the program as a user would check it afterwards: a normal
-// search still lists what it should, and the window closes with the folder
-// saved in the history. Trees are removed on the Unix side, where links are
-// not followed and no path is too long.
+// Every test ends with the program checked as still usable. Trees are removed
+// on the Unix side, where links are not followed and no path is too long.
 class LimitsTest : public ::testing::Test {
 protected:
     TempTree home, tree;
     void SetUp() override { ASSERT_EQ(StartApp(home.Root()), 1); }
     void TearDown() override
     {
-        if (app.mainWnd) {
-            TempTree after;
-            after.Dirs({ "still" });
-            SearchFolder(after.Root());
-            EXPECT_EQ(ListLines(), std::vector<std::string>{ after.Path("still") }) << "a normal search afterwards";
-            CloseApp();
-            EXPECT_EQ(FirstSavedEntry(SettingsPath(home)), after.Root());
-        }
+        CheckUsableAndClose(home);
         RemoveTreeUnix(tree.Root());
     }
     // Runs a shell script on the tree's Unix path, given as $T.
