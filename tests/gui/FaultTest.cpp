@@ -3,7 +3,6 @@
 // its log tells afterwards what the tree held at every moment.
 #include <gtest/gtest.h>
 #include "FaultSupport.h"
-#include "SearchProbe.h"
 #include "SettingsFiles.h"
 #include "WalkProbe.h"
 #include <algorithm>
