@@ -89,7 +89,10 @@ int ScanFolder(int end)
         if (app.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (IsDotEntry(name)) continue;
             int length = lstrlenA(name);
-            if (end + length >= PathLimit) {   // too long to enter: an entry all the same
+            // Too long to enter, or a name that a path can't hold (a path
+            // drops a trailing dot or blank, and would name another folder):
+            // an entry all the same.
+            if (end + length >= PathLimit || name[length - 1] == '.' || name[length - 1] == ' ') {
                 entries++;
                 continue;
             }
