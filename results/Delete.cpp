@@ -67,22 +67,30 @@ static BOOL DeleteDesktopIniFolder()
     return RemoveFolder(path);
 }
 
+// What became of a folder's deletion.
+enum DeleteOutcome {
+    DeleteFailed,      // the folder was not deleted
+    DeleteRemoved,     // the file system removed it: it is gone
+    DeleteRequested    // the shell reported success, which may leave it in place
+};
+
 // Sends the folder in pathBuffer to the recycle bin or deletes it for good,
-// but only while it still qualifies. TRUE when the request succeeded.
-static BOOL DeleteQualifyingFolder(HWND hwnd, int length)
+// but only while it still qualifies.
+static int DeleteQualifyingFolder(HWND hwnd, int length)
 {
     UINT flags = DeleteRequestFlags(app.pathBuffer, app.settings.recycle);
     // Removing an empty folder for good is its own check: the file system
     // refuses a folder that is not empty, whatever reached it and whenever.
-    if (flags == DeletePermanentFlags && !app.settings.dsktpIni) return RemoveFolder(app.pathBuffer);
-    if (!StillQualifies(length)) return FALSE;
-    if (flags == DeletePermanentFlags) return DeleteDesktopIniFolder();
+    if (flags == DeletePermanentFlags && !app.settings.dsktpIni)
+        return RemoveFolder(app.pathBuffer) ? DeleteRemoved : DeleteFailed;
+    if (!StillQualifies(length)) return DeleteFailed;
+    if (flags == DeletePermanentFlags) return DeleteDesktopIniFolder() ? DeleteRemoved : DeleteFailed;
     SHFILEOPSTRUCTA request = {};
     request.hwnd = hwnd;
     request.wFunc = FO_DELETE;
     request.pFrom = app.pathBuffer;
     request.fFlags = (FILEOP_FLAGS)flags;
-    return SHFileOperationA(&request) == 0;
+    return SHFileOperationA(&request) == 0 ? DeleteRequested : DeleteFailed;
 }
 
 // Deletes the folder of line index and updates the line; returns the length
@@ -92,11 +100,13 @@ static int DeleteLine(int index, HWND hwnd)
     int length = ReadListLine(index, app.pathBuffer, PathLimit + 1);
     if (length <= 0) return length;
     app.pathBuffer[length + 1] = 0;
-    if (!DeleteQualifyingFolder(hwnd, length)) return length;
-    if ((LONG)GetFileAttributesA(app.pathBuffer) > 0) {
+    int outcome = DeleteQualifyingFolder(hwnd, length);
+    if (outcome == DeleteFailed) return length;
+    if (outcome == DeleteRequested && (LONG)GetFileAttributesA(app.pathBuffer) > 0) {
         ChangeList(LB_SETSEL, FALSE, index);
     } else {
-        LRESULT left = ChangeList(LB_DELETESTRING, index, 0);
+        // Removing a line draws nothing while long work holds the painting.
+        LRESULT left = SendMessageA(app.listBox, LB_DELETESTRING, index, 0);
         if (left >= 0) app.resultCount = (UINT)left;
     }
     return length;
