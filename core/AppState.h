@@ -46,6 +46,7 @@ struct AppState {
 
     int busy;               // a BusyState
     DWORD paintTick;        // when long work last painted the list and status line
+    UINT paintCount;        // paints since long work began
     int scanDepth;
     UINT menuTrack;         // bits 0-15 highlighted item id, bit 16 right button seen
     int clampDepth;         // clamps running, nested through their own moves

@@ -6,7 +6,24 @@
 // pace instead of at each change: a change then costs no drawing, and the
 // user still sees both move many times a second. What they hold, the
 // selection, the caret and the top line change exactly as they would anyway.
-enum { PaintInterval = 45 };   // milliseconds: over 20 paints a second
+enum {
+    PaintInterval = 49,        // milliseconds: just over 20 paints a second
+    ScrollBarPaintEvery = 5    // paints: a themed scroll bar costs ten times the lines
+};
+
+// Sends a message to the list with its window marked hidden for that moment,
+// as WM_SETREDRAW marks any window: the list box then scrolls no pixels,
+// draws no focus rectangle or scroll bar and leaves nothing to paint. No
+// message is handled in between, so nothing sees the mark. Setting the style
+// bit directly costs fewer round trips than WM_SETREDRAW's validation does.
+static LRESULT SendToHiddenList(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LONG style = GetWindowLongA(app.listBox, GWL_STYLE);
+    SetWindowLongA(app.listBox, GWL_STYLE, style & ~WS_VISIBLE);
+    LRESULT result = SendMessageA(app.listBox, msg, wParam, lParam);
+    SetWindowLongA(app.listBox, GWL_STYLE, style);
+    return result;
+}
 
 // Keeps the list and the status line from drawing each change as it comes.
 static void HoldPainting()
@@ -15,14 +32,26 @@ static void HoldPainting()
     SendMessageA(app.statusText, WM_SETREDRAW, FALSE, 0);
 }
 
-// Draws the list and the status line as they stand and lets them draw again.
-static void ReleasePainting()
+// Draws the status line and the list's lines as they stand, and lets them
+// draw again; the list's scroll bars too when scrollBars is set.
+static void ReleasePainting(int scrollBars)
 {
     SendMessageA(app.statusText, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(app.statusText, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    // Turning redraw back on brings the list's scroll bars up to date.
-    SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(app.listBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (scrollBars) {
+        // Turning redraw back on draws the list's scroll bars as they are now.
+        SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(app.listBox, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        return;
+    }
+    // Only the lines: hidden, the list box turns its redraw back on without
+    // drawing its scroll bars, draws its lines straight into a device
+    // context, and the frame's paint that it left pending is dropped.
+    SendToHiddenList(WM_SETREDRAW, TRUE, 0);
+    HDC dc = GetDC(app.listBox);
+    SendMessageA(app.listBox, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    ReleaseDC(app.listBox, dc);
+    RedrawWindow(app.listBox, NULL, NULL, RDW_VALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
 
 // Paints what long work has changed, when the pace allows.
@@ -30,7 +59,8 @@ static void PacePainting()
 {
     DWORD now = GetTickCount();
     if (now - app.paintTick < PaintInterval) return;
-    ReleasePainting();
+    app.paintCount++;
+    ReleasePainting(app.paintCount % ScrollBarPaintEvery == 0);
     HoldPainting();
     app.paintTick = GetTickCount();
 }
@@ -38,16 +68,7 @@ static void PacePainting()
 LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (app.busy == Idle) return SendMessageA(app.listBox, msg, wParam, lParam);
-    // For the moment of the change the list is marked hidden, as WM_SETREDRAW
-    // marks any window: the list box then scrolls no pixels, draws no focus
-    // rectangle and leaves nothing to paint. No message is handled in between,
-    // so nothing sees the mark. Setting the style bit directly costs fewer
-    // round trips to the window system than WM_SETREDRAW's validation does.
-    LONG style = GetWindowLongA(app.listBox, GWL_STYLE);
-    SetWindowLongA(app.listBox, GWL_STYLE, style & ~WS_VISIBLE);
-    LRESULT result = SendMessageA(app.listBox, msg, wParam, lParam);
-    SetWindowLongA(app.listBox, GWL_STYLE, style);
-    return result;
+    return SendToHiddenList(msg, wParam, lParam);
 }
 
 void BeginLongWork()
@@ -55,12 +76,13 @@ void BeginLongWork()
     app.busy = Busy;
     HoldPainting();
     app.paintTick = GetTickCount();
+    app.paintCount = 0;
 }
 
 void EndLongWork()
 {
     app.busy = Idle;
-    ReleasePainting();
+    ReleasePainting(1);
     // A check box clicked during the work shows a mark that the gate kept
     // from its option: it shows the option again.
     SendMessageA(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
