@@ -65,12 +65,16 @@ static void PacePainting()
     app.paintTick = GetTickCount();
 }
 
+// Changes the list (a caret move, a selection): during long work without
+// letting it draw or scroll pixels, else as usual.
 LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (app.busy == Idle) return SendMessageA(app.listBox, msg, wParam, lParam);
     return SendToHiddenList(msg, wParam, lParam);
 }
 
+// Marks long work as running and holds the painting of the list and the
+// status line until the pace allows it.
 void BeginLongWork()
 {
     app.busy = Busy;
@@ -79,6 +83,7 @@ void BeginLongWork()
     app.paintCount = 0;
 }
 
+// Marks long work as ended and shows the list and the status line as they are.
 void EndLongWork()
 {
     app.busy = Idle;
@@ -89,6 +94,8 @@ void EndLongWork()
     SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
 }
 
+// Handles at most five waiting messages without waiting for any; 1 go on,
+// 0 cancelled ("Canceled" shown for 811 ms), -1 the program is closing.
 int PumpMessages()
 {
     MSG msg;
@@ -111,12 +118,15 @@ int PumpMessages()
     }
     if (app.busy < 0) {
         SetWindowTextA(app.statusText, "Canceled");
+        ReleasePainting(1);   // shown for the whole pause; the work ends now
         Sleep(811);
         return 0;
     }
     return 1;
 }
 
+// A command during long work: a cancel request, unless it only tells of
+// the focus moving.
 int CommandGate(WPARAM wParam)
 {
     WORD code = HIWORD(wParam);
@@ -125,6 +135,7 @@ int CommandGate(WPARAM wParam)
     return 0;
 }
 
+// A close request during long work: refused, and a cancel request.
 int CloseGate()
 {
     if (app.busy > 0) app.busy = CancelRequested;
