@@ -3,7 +3,7 @@
 // choice and default size, shown the same way, and nothing else.
 #include <windows.h>
 #include "../res/resource.h"
-#include "../window/Layout.h"
+#include "../core/Layout.h"
 
 static LRESULT CALLBACK BareWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

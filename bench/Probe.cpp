@@ -16,7 +16,7 @@
 #include <vector>
 #include <algorithm>
 #include "../res/resource.h"
-#include "../window/Layout.h"
+#include "../core/Layout.h"
 
 static double frequencyUs;
 static HWND mainWnd, statusText, listBox;

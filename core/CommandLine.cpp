@@ -33,3 +33,15 @@ int ParseCommandLine(const char* commandLine, CommandLineParts* parts)
     parts->startFolderEnd = end;
     return 1;
 }
+
+int BuildSiblingPath(char* out, size_t outSize, const char* exePath, size_t extension, const char* ext)
+{
+    if (outSize > 0) out[0] = 0;
+    size_t length = 0;
+    while (exePath[length]) length++;
+    if (length == 0 || length >= outSize || extension + 3 > length) return 0;
+    for (size_t i = 0; i < extension; i++) out[i] = exePath[i];
+    for (size_t i = 0; i < 3; i++) out[extension + i] = ext[i];
+    out[extension + 3] = 0;
+    return 1;
+}

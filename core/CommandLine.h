@@ -15,3 +15,10 @@ struct CommandLineParts {
 // Finds the first ".exe" followed by the end, a blank, a double quote or 0x02.
 // Returns 1 and fills parts, or 0 when the line holds no such dot.
 int ParseCommandLine(const char* commandLine, CommandLineParts* parts);
+
+// Writes the program path with its three extension letters (at extension,
+// from ParseCommandLine) replaced by ext, ending right after them: the
+// settings file ("qnf") and the help file ("chm") beside the program.
+// Returns 0, leaving out empty, when the path is empty, does not fit outSize
+// bytes, or has no three letters at extension.
+int BuildSiblingPath(char* out, size_t outSize, const char* exePath, size_t extension, const char* ext);

@@ -2,8 +2,12 @@
 
 void StoreFirstFileName(char stored[12], const char* name)
 {
+    // Bytes behind the name's NUL are stored as zeros: they can't make a
+    // shorter name match, and a name is never read past its end.
+    int ended = 0;
     for (int i = 0; i < 12; i++) {
-        char c = name[i];
+        char c = ended ? 0 : name[i];
+        if (c == 0) ended = 1;
         if (i != 7 && i != 11) c = (char)(c & ~0x20);
         stored[i] = c;
     }
@@ -15,4 +19,9 @@ int IsDesktopIniName(const char stored[12])
     for (int i = 0; i < 12; i++)
         if (stored[i] != expected[i]) return 0;
     return 1;
+}
+
+int IsDotEntry(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }

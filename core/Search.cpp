@@ -1,133 +1,160 @@
-// The empty-folder search: a post-order depth-first walk in one path buffer.
-#include "AppState.h"
-#include "FolderEnum.h"
+#include "Search.h"
+#include "CoreState.h"
+#include "History.h"
+#include "LongWork.h"
 #include "NameMatch.h"
+#include "Status.h"
+#include "Verdict.h"
+#include <string.h>
 
-void RunSearch()
+// The walk writes a separator, a pattern and two NULs behind the longest path it enters.
+static_assert(MaxPathLimit + 4 < PathCapacity, "the working path holds the longest path and its pattern");
+
+int WalkStart(const char* text, int length, const PathRules* rules)
 {
-    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) {   // Search with Shift only clears
-        UpdateStatus(-1);
-        return;
-    }
-    int length = (int)SendMessageA(app.folderCombo, WM_GETTEXT, FolderTextLimit, (LPARAM)app.pathBuffer);
-    UpdateStatus(-1);
-    if (length <= 0) return;
-    // A three-character text is a drive root: the walk writes its own backslash.
-    int start = (length == 3) ? 2 : length;
-    BeginLongWork();
-    SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)"---");
-    app.scanDepth = 0;
-    int rc = ScanFolder(start);
-    EndLongWork();
-    if (rc == -1) return;
-    SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)"Search");
-    if (rc == 1 || app.resultCount != 0) {
-        char* path = app.pathBuffer;
-        if (path[0] && path[1] && !path[2]) {   // a drive letter and colon: the root again
+    // A three-byte text is a drive root: the walk writes its own backslash.
+    if (rules->driveRoots) return length == 3 ? 2 : length;
+    // A trailing separator is not doubled into the lines; "/" walks from 0.
+    while (length > 0 && text[length - 1] == rules->separator) length--;
+    return length;
+}
+
+// Gives the text searched back its form after the walk cut it at start: a
+// drive letter and colon become the root again, and a POSIX text gets its
+// trailing separators back.
+static void RestoreSearchedText(int length, int start)
+{
+    char* path = core->pathBuffer;
+    if (port->rules.driveRoots) {
+        if (path[0] && path[1] && !path[2]) {
             path[2] = '\\';
             path[3] = 0;
         }
-        PushHistory();
+        return;
     }
-    SendMessageA(app.listBox, LB_SETHORIZONTALEXTENT, app.maxTextWidth + 4, 0);
-    SetFocus(app.listBox);
-    app.hoverIndex = NoHoverLine;
-    UpdateStatus(0);
+    for (int i = start; i < length; i++) path[i] = port->rules.separator;
+    path[length] = 0;
 }
 
-// Appends the found folder in pathBuffer (end characters) to the result list.
-// A drive root found empty is listed with its backslash: a bare "D:" names
-// the drive's current folder, which is another folder.
+void RunSearch()
+{
+    if (port->shiftDown()) {   // Search with Shift only clears
+        UpdateStatus(StatusReset);
+        return;
+    }
+    int length = port->folderText(core->pathBuffer, port->rules.folderTextLimit);
+    UpdateStatus(StatusReset);
+    if (length <= 0) return;
+    int start = WalkStart(core->pathBuffer, length, &port->rules);
+    BeginLongWork();
+    port->setSearchCaption("---");
+    core->scanDepth = 0;
+    int rc = ScanFolder(start);
+    EndLongWork();
+    if (rc == -1) return;
+    port->setSearchCaption("Search");
+    if (rc == 1 || core->resultCount != 0) {
+        RestoreSearchedText(length, start);
+        PushHistory();
+    }
+    port->listSetExtent(core->maxTextWidth + 4);
+    port->focusList();
+    core->hoverIndex = port->rules.noHoverLine;
+    UpdateStatus(StatusRecount);
+}
+
+// 1 when the path ends at a bare root ("D:" or the empty POSIX root), which
+// names another folder than the root unless its separator follows.
+static int IsBareRoot(const char* path, int end)
+{
+    if (port->rules.driveRoots) return end == 2 && path[1] == ':';
+    return end == 0;
+}
+
+// Appends the found folder in pathBuffer (end bytes) to the result list.
 static void AddFoundFolder(int end)
 {
-    char* path = app.pathBuffer;
+    char* path = core->pathBuffer;
     int length = end;
-    if (end == 2 && path[1] == ':') {
-        path[2] = '\\';
-        path[3] = 0;
-        length = 3;
+    if (IsBareRoot(path, end)) {
+        path[end] = port->rules.separator;
+        path[end + 1] = 0;
+        length = end + 1;
     }
-    LRESULT index = SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)path);
+    int index = port->listAppend(path, length);
     if (index >= 0) {
-        app.resultCount++;
-        ChangeList(LB_SETCARETINDEX, index, FALSE);
-        SIZE size;
-        if (GetTextExtentPoint32A(app.listDC, path, length, &size) && size.cx > app.maxTextWidth)
-            app.maxTextWidth = size.cx;
+        core->resultCount++;
+        port->listSetCaret(index);
+        int width = port->listTextWidth(path, length);
+        if (width > core->maxTextWidth) core->maxTextWidth = width;
     }
     path[end] = 0;
 }
 
-static int IsDotEntry(const char* name)
+// 1 when the walk enters the subfolder name (length bytes) behind a path of
+// end bytes. A path too long to enter, or one that can't hold the name (a
+// Win32 path drops a trailing dot or blank, and would name another folder),
+// leaves it a plain entry.
+static int CanEnter(int end, const char* name, int length)
 {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+    if (length == 0 || end + length >= port->rules.pathLimit) return 0;
+    char last = name[length - 1];
+    return !(port->rules.trailingDotBlankBlocked && (last == '.' || last == ' '));
 }
 
 int ScanFolder(int end)
 {
     int r = PumpMessages();
     if (r <= 0) return r;
-    app.scanDepth++;
-    if (app.scanDepth >= 3 && app.settings.oneStage) return 1;
+    core->scanDepth++;
+    if (core->scanDepth >= 3 && core->settings.oneStage) return 1;
 
-    const FolderEnumOps* ops = FolderEnum();
-    char* path = app.pathBuffer;
-    path[end] = '\\';
-    path[end + 1] = '*';
-    path[end + 2] = 0;
-    path[end + 3] = 0;
-    HANDLE find = ops->findFirst(path, &app.findData);
-    if (find == INVALID_HANDLE_VALUE) {
+    char* path = core->pathBuffer;
+    path[end] = port->rules.separator;
+    path[end + 1] = 0;
+    void* listing = port->openListing(path, end);
+    if (!listing) {
         path[end] = 0;
         return 1;
     }
 
-    UINT entries = 0;
-    char firstFile[12] = {};
-    do {
-        const char* name = app.findData.cFileName;
-        if (app.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (IsDotEntry(name)) continue;
-            int length = lstrlenA(name);
-            // Too long to enter, or a name that a path can't hold (a path
-            // drops a trailing dot or blank, and would name another folder):
-            // an entry all the same.
-            if (end + length >= PathLimit || name[length - 1] == '.' || name[length - 1] == ' ') {
-                entries++;
-                continue;
-            }
-            memcpy(path + end + 1, name, length + 1);
-            int rc = ScanFolder(end + 1 + length);
-            app.scanDepth--;
-            if (rc <= 0) {
-                ops->findClose(find);
-                path[end] = 0;
-                return rc;
-            }
-            entries++;
-        } else {
-            if (entries == 0 && app.settings.dsktpIni) StoreFirstFileName(firstFile, name);
-            entries++;
+    FolderTally tally;
+    StartTally(&tally);
+    FolderEntry entry;
+    int step;
+    while ((step = port->nextEntry(listing, &entry)) == ListingEntry) {
+        const char* name = entry.name;
+        if (!entry.isFolder) {
+            CountFileEntry(&tally, name, core->settings.dsktpIni);
+            continue;
         }
-    } while (ops->findNext(find, &app.findData));
-    // A listing that broke off with an error says nothing about the entries
-    // not delivered: such a folder is never taken as empty.
-    BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
-    ops->findClose(find);
+        if (IsDotEntry(name)) continue;
+        int length = (int)strlen(name);
+        if (!CanEnter(end, name, length)) {
+            tally.entries++;
+            continue;
+        }
+        memcpy(path + end + 1, name, length + 1);
+        int rc = ScanFolder(end + 1 + length);
+        core->scanDepth--;
+        if (rc <= 0) {
+            port->closeListing(listing);
+            path[end] = 0;
+            return rc;
+        }
+        tally.entries++;
+    }
+    tally.complete = step == ListingEnd;
+    port->closeListing(listing);
     path[end] = 0;
-    app.scannedCount++;
+    core->scannedCount++;
 
-    BOOL found;
-    if (!complete) found = FALSE;
-    else if (app.settings.dsktpIni) found = entries == 1 && IsDesktopIniName(firstFile);
-    else found = entries == 0;
+    if (IsFolderFound(&tally, core->settings.dsktpIni)) AddFoundFolder(end);
+    else if (core->scannedCount % 8 != 0) return 1;
 
-    if (found) AddFoundFolder(end);
-    else if (app.scannedCount % 8 != 0) return 1;
-
-    char text[32];
-    wsprintfA(text, "%u / %u Folders", app.resultCount, app.scannedCount);
-    SetWindowTextA(app.statusText, text);
+    char text[StatusTextSize];
+    FormatFolderCounts(text, core->resultCount, core->scannedCount);
+    port->setStatus(text);
     r = PumpMessages();
     return r <= 0 ? r : 1;
 }

@@ -6,7 +6,18 @@ void DecodeSettingsBlock(const uint8_t* data, size_t size, SettingsBlock* block)
     memcpy(block, data, size < sizeof(SettingsBlock) ? size : sizeof(SettingsBlock));
 }
 
-int NextHistoryEntry(const char* data, size_t size, size_t* pos,
+size_t HistoryReadLimit(const PathRules* rules)
+{
+    return (size_t)HistoryFileEntries * (size_t)(rules->historyEntryMax + 1);
+}
+
+// 1 when a history string may begin with this byte.
+static int IsAcceptedFirstByte(char first, const PathRules* rules)
+{
+    return (signed char)first >= 'A' || (rules->historyRootByte && first == rules->historyRootByte);
+}
+
+int NextHistoryEntry(const char* data, size_t size, size_t* pos, const PathRules* rules,
                      const char** entry, size_t* length)
 {
     while (*pos < size) {
@@ -18,7 +29,7 @@ int NextHistoryEntry(const char* data, size_t size, size_t* pos,
         }
         size_t len = (size_t)(nul - start);
         *pos += len + 1;
-        if (len == 0 || len > HistoryEntryMax || (signed char)start[0] < 'A') continue;
+        if (len == 0 || len > (size_t)rules->historyEntryMax || !IsAcceptedFirstByte(start[0], rules)) continue;
         *entry = start;
         *length = len;
         return 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include "PathRules.h"
 
 struct ScreenRect {
     int32_t left, top, right, bottom;
@@ -23,8 +24,14 @@ static_assert(sizeof(SettingsBlock) == 48, "the settings file head is 48 bytes")
 enum {
     SettingsBlockSize = 48,
     HistoryFileEntries = 32,  // entries stored in and loaded from the file
-    HistoryEntryMax = 259     // longest entry: the folder text's 260-byte limit less its NUL
+    // The most a settings file holds: the block and 32 entries of the
+    // longest kind any platform stores, each with its NUL.
+    SettingsImageCapacity = SettingsBlockSize + HistoryFileEntries * (MaxPathLimit + 1)
 };
+
+// The bytes of the history area read at most: what 32 entries of the longest
+// kind take on this platform. No file the program writes is longer.
+size_t HistoryReadLimit(const PathRules* rules);
 
 // Copies the first min(size, 48) bytes of data over block; the rest of block
 // keeps what it held.
@@ -33,14 +40,15 @@ void DecodeSettingsBlock(const uint8_t* data, size_t size, SettingsBlock* block)
 // Walks the history area of a settings file. Starting at *pos, finds the next
 // string that is accepted as an entry, returns 1 with its start and length and
 // moves *pos past it; returns 0 at the end of the data.
-// Accepted is a string that is NUL-terminated within the data, at most 259
-// bytes long, and whose own first byte, read as a signed byte, is not below
-// 'A': the drive letter or backslash that every folder text the program
-// searches begins with. Each string is judged by itself, so one bad string
+// Accepted is a string that is NUL-terminated within the data, at most the
+// platform's longest entry (259 bytes on Win32), and whose own first byte,
+// read as a signed byte, is not below 'A' (the drive letter or backslash that
+// every Win32 folder text begins with) or is the platform's root byte (the
+// "/" of a POSIX path). Each string is judged by itself, so one bad string
 // costs only itself, not the entries after it. Skipped are: empty strings and
 // any other that starts with a digit, a blank, punctuation or a byte of 0x80
 // and above; strings longer than any entry the program writes (cutting one
 // would name another folder); and a last string that the end of the data cuts
 // off before its NUL.
-int NextHistoryEntry(const char* data, size_t size, size_t* pos,
+int NextHistoryEntry(const char* data, size_t size, size_t* pos, const PathRules* rules,
                      const char** entry, size_t* length);

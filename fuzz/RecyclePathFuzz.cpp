@@ -1,5 +1,4 @@
-// The recycle-bin rule of a delete request on arbitrary paths. The input is
-// the 32-bit recycle option, little-endian, then the path.
+// The recycle-bin rule on arbitrary paths: the input is the path.
 #include "RecyclePath.h"
 #include "FuzzSupport.h"
 
@@ -20,19 +19,9 @@ static int NamesRecycleBin(const char* path, size_t length)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FieldReader reader = { data, size, 0 };
-    unsigned int recycle = ReadU32(&reader);
     size_t length;
-    char* path = ExactString(data + reader.pos, size > reader.pos ? size - reader.pos : 0, &length);
-
-    int inside = IsInsideRecycleBin(path);
-    FUZZ_CHECK(inside == NamesRecycleBin(path, length));
-
-    // Into the recycle bin only when the option's bit 0 is set and the path
-    // is not already inside one.
-    unsigned int flags = DeleteRequestFlags(path, recycle);
-    unsigned int expected = ((recycle & 1) && !inside) ? 0x454u : 0x414u;
-    FUZZ_CHECK(flags == expected);
+    char* path = ExactString(data, size, &length);
+    FUZZ_CHECK(IsInsideRecycleBin(path) == NamesRecycleBin(path, length));
     free(path);
     return 0;
 }

@@ -4,9 +4,9 @@
 #include "SettingsFormat.h"
 #include "FuzzSupport.h"
 
-// Whether the string at offset start of the history area would be loaded, and
-// where the next string begins.
-static int IsAcceptedString(const char* data, size_t size, size_t start, size_t* next)
+// Whether the string at offset start of the history area would be loaded by
+// a platform with these rules, and where the next string begins.
+static int IsAcceptedString(const char* data, size_t size, size_t start, const PathRules* rules, size_t* next)
 {
     const char* nul = (const char*)memchr(data + start, 0, size - start);
     if (!nul) {
@@ -15,7 +15,8 @@ static int IsAcceptedString(const char* data, size_t size, size_t start, size_t*
     }
     size_t length = (size_t)(nul - (data + start));
     *next = start + length + 1;
-    return length >= 1 && length <= 259 && (signed char)data[start] >= 'A';
+    int firstByteFits = (signed char)data[start] >= 'A' || (rules == &PosixRules && data[start] == '/');
+    return length >= 1 && length <= (size_t)rules->historyEntryMax && firstByteFits;
 }
 
 static void CheckBlock(const uint8_t* data, size_t size)
@@ -34,7 +35,7 @@ static void CheckBlock(const uint8_t* data, size_t size)
     free(head);
 }
 
-static void CheckHistory(const uint8_t* data, size_t size)
+static void CheckHistory(const uint8_t* data, size_t size, const PathRules* rules)
 {
     if (size <= SettingsBlockSize) return;
     size_t n = size - SettingsBlockSize;
@@ -47,13 +48,13 @@ static void CheckHistory(const uint8_t* data, size_t size)
         size_t before = pos;
         const char* entry = 0;
         size_t length = 0;
-        int got = NextHistoryEntry(history, n, &pos, &entry, &length);
+        int got = NextHistoryEntry(history, n, &pos, rules, &entry, &length);
 
         // Every string passed over on the way was one that must not load.
         size_t at = before;
         size_t next;
         while (at < n && !(got && history + at == entry)) {
-            FUZZ_CHECK(!IsAcceptedString(history, n, at, &next));
+            FUZZ_CHECK(!IsAcceptedString(history, n, at, rules, &next));
             at = next;
         }
         if (!got) {
@@ -63,8 +64,8 @@ static void CheckHistory(const uint8_t* data, size_t size)
 
         // The entry is a whole string of the data, NUL-terminated within it.
         FUZZ_CHECK(at < n && history + at == entry);
-        FUZZ_CHECK(IsAcceptedString(history, n, at, &next));
-        FUZZ_CHECK(length >= 1 && length <= HistoryEntryMax);
+        FUZZ_CHECK(IsAcceptedString(history, n, at, rules, &next));
+        FUZZ_CHECK(length >= 1 && length <= (size_t)rules->historyEntryMax);
         FUZZ_CHECK(at + length < n && entry[length] == 0);
         FUZZ_CHECK(memchr(entry, 0, length) == 0);
         FUZZ_CHECK(pos == next && pos > before && pos <= n);
@@ -75,6 +76,7 @@ static void CheckHistory(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckBlock(data, size);
-    CheckHistory(data, size);
+    CheckHistory(data, size, &Win32Rules);
+    CheckHistory(data, size, &PosixRules);
     return 0;
 }

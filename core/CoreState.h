@@ -1,0 +1,60 @@
+// The core's share of the program's one state record: the settings, the
+// working buffers, the result list's counters and the states of long work
+// and of the list under the mouse. A shell's own record begins with it.
+#pragma once
+#include <stdint.h>
+#include "PathRules.h"
+#include "Port.h"
+#include "SettingsFormat.h"
+#include "TimesFormat.h"
+
+enum BusyState {
+    Idle = 0,
+    Busy = 1,
+    CancelRequested = -1
+};
+
+enum {
+    // The working path: the longest path entered, then room for a separator,
+    // a search pattern and two NULs.
+    PathCapacity = MaxPathLimit + 5,
+    // desktop.ini behind a path: a separator, 11 bytes and a NUL.
+    FilePathCapacity = PathCapacity + 13,
+    ExePathCapacity = MaxPathLimit + 1,
+    StatusTextSize = 32     // "%u / %u Folders" with two 10-digit numbers and a NUL
+};
+
+struct CoreState {
+    SettingsBlock settings;
+
+    // Working buffers.
+    char pathBuffer[PathCapacity];
+    char filePath[FilePathCapacity];
+    char contextLine[PathCapacity];
+    char tipText[TipTextSize];
+
+    // The program path from the command line; exeExtension is where its three
+    // extension letters stand. Empty when the path does not fit.
+    char exePath[ExePathCapacity];
+    int exeExtension;
+
+    // Mirrors of the result list.
+    uint32_t resultCount;
+    uint32_t selectedCount;
+    uint32_t scannedCount;
+    int32_t maxTextWidth;
+
+    int busy;               // a BusyState
+    uint32_t paintTick;     // when long work last painted
+    uint32_t paintCount;    // paints since long work began
+    int scanDepth;
+    uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
+    int contextLineLength;
+};
+
+// The state and the port the core works with; set once by AttachCore.
+extern CoreState* core;
+extern const Port* port;
+
+// Hands the core its state record and its shell's port.
+void AttachCore(CoreState* state, const Port* shellPort);

@@ -1,0 +1,43 @@
+#include "ListInput.h"
+#include "CoreState.h"
+#include "Status.h"
+
+// Puts up the times tip for line index when its folder's times can be read.
+static void AddTimesTool(int index)
+{
+    if (port->listText(index, core->contextLine, PathCapacity) < 0) return;
+    LocalTime times[3];
+    if (!port->folderTimes(core->contextLine, times)) return;
+    FormatTimesText(core->tipText, times, port->rules.timesInUtf8);
+    port->addTip(index, core->tipText);
+}
+
+void ListMouseMove(int buttons, uint32_t hit)
+{
+    if (core->busy != Idle) return;
+    if (hit == core->hoverIndex) return;
+    core->hoverIndex = hit;
+    if (buttons & ListLeftButton) {
+        if (!NamesLine(hit)) return;
+        port->listSelect((int)hit, port->listSelected((int)hit) == 0);
+        UpdateStatus(StatusRefresh);
+    } else if (buttons & ListRightButton) {
+        port->listSetCaret((int)hit);
+    } else if (core->settings.tipTime & 1) {
+        port->removeTip();
+        if (NamesLine(hit)) AddTimesTool((int)hit);
+    }
+}
+
+void ListRightPress()
+{
+    port->listSetCaret((int)core->hoverIndex);
+    port->focusList();
+}
+
+int PrepareContextMenu()
+{
+    if (!NamesLine(core->hoverIndex)) return 0;
+    core->contextLineLength = port->listText((int)core->hoverIndex, core->contextLine, PathCapacity);
+    return core->contextLineLength >= 0;
+}

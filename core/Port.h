@@ -1,0 +1,117 @@
+// What the core asks of the shell it runs in: one platform's files, windows,
+// clipboard and message pump, as one table of plain function pointers. Texts
+// are 8-bit bytes throughout; each shell converts at its own edge.
+#pragma once
+#include <stdint.h>
+#include "PathRules.h"
+#include "TimesFormat.h"
+
+// One entry of a folder listing. name stays valid until the next listing call.
+struct FolderEntry {
+    const char* name;
+    int isFolder;           // 1 for a folder the walk may enter; links are plain entries
+};
+
+// What nextEntry gives.
+enum ListingStep {
+    ListingBroken = -1,     // the listing broke off with an error: it is incomplete
+    ListingEnd = 0,         // every entry has been delivered
+    ListingEntry = 1        // one more entry
+};
+
+// What a path names right now.
+enum PathKind {
+    PathMissing = 0,
+    PathFile = 1,           // anything that is not a folder
+    PathFolder = 2
+};
+
+// What one step of the message pump met.
+enum PumpStep {
+    PumpGoOn = 0,
+    PumpCancelKey = 1,      // Escape or X was pressed
+    PumpClosing = 2         // the program is asked to end: the work stops at once
+};
+
+// What history and list reads give besides a length.
+enum {
+    NoSuchItem = -1,
+    ItemTooLong = -2
+};
+
+struct Port {
+    PathRules rules;
+
+    // Folders and files.
+    // Opens the listing of the folder whose path fills path[0..length); path[length]
+    // is the separator and path[length + 1] a NUL. The shell may use the next two
+    // bytes while it opens the listing and leaves the separator and the NUL in place.
+    // The first nextEntry delivers the listing's first entry. NULL: it can't be listed.
+    void* (*openListing)(char* path, int length);
+    int (*nextEntry)(void* listing, FolderEntry* entry);     // a ListingStep
+    void (*closeListing)(void* listing);
+    int (*pathKind)(const char* path);                       // a PathKind
+    int (*removeFolder)(const char* path);                   // 1 removed (only ever an empty folder)
+    int (*deleteFile)(const char* path);                     // 1 deleted
+    int (*recycleFolder)(const char* path);                  // 1 the recycle bin took it
+    int (*insideRecycleBin)(const char* path);               // 1 for a path inside a recycle bin
+    int (*folderTimes)(const char* path, LocalTime times[3]);// created, modified, accessed; 0 unreadable
+
+    // The result list: lines of bytes, one selection flag each, in the order added.
+    int (*listAppend)(const char* text, int length);         // index of the new line, negative on failure
+    int (*listCount)();
+    int (*listTextLength)(int index);                        // negative when there is no such line
+    int (*listText)(int index, char* buffer, int size);      // length; negative: no line, or it does not fit
+    int (*listRemove)(int index);                            // lines left, negative on failure
+    void (*listClear)();
+    int (*listSelected)(int index);                          // 1 selected, 0 not
+    void (*listSelect)(int index, int on);
+    int (*listSelectedCount)();
+    void (*listSetCaret)(int index);                         // scrolled fully into view; a non-line is refused
+    void (*listSetExtent)(int pixels);                       // the horizontal scrolling width
+    int (*listTextWidth)(const char* text, int length);      // pixels in the list's font; negative on failure
+    void (*focusList)();
+
+    // The folder text and its history, newest entry first.
+    int (*folderText)(char* buffer, int size);               // length; negative when it does not fit
+    void (*setFolderText)(const char* text);
+    void (*postFolderText)(int passes);                      // FolderTextRefresh(passes) from the message loop
+    int (*historyFind)(const char* text);                    // the entry equal to text in any case; negative none
+    void (*historyInsert)(int index, const char* text);
+    int (*historyAppend)(const char* text);                  // index of the new entry, negative on failure
+    void (*historyRemove)(int index);
+    int (*historyText)(int index, char* buffer, int size);   // length, NoSuchItem or ItemTooLong
+    int (*historyCurrent)();                                 // negative when none is picked
+    void (*historySelect)(int index);
+
+    // The window.
+    void (*setStatus)(const char* text);
+    void (*enableDelete)(int on);
+    void (*setSearchCaption)(const char* text);
+    void (*setDeleteCaption)(const char* text);
+    void (*showOptionBoxes)(int dsktpIni, int oneStage);     // the check boxes show the options
+    void (*applyTopMost)(int on);
+    void (*activateTip)(int on);
+    void (*removeTip)();
+    void (*addTip)(int index, const char* text);             // the times tip for line index
+
+    // Long work.
+    void (*holdPainting)();
+    void (*releasePainting)(int withScrollBars);
+    int (*pumpStep)();                                       // a PumpStep; never waits
+    void (*pause)(int milliseconds);
+    uint32_t (*clockMs)();
+    int (*shiftDown)();
+
+    // The desktop.
+    void (*openFolder)(const char* path);
+    void (*revealFolder)(const char* path);                  // the file manager, with the folder selected
+    char* (*beginClipboardText)(int size);                   // a zeroed block; NULL on failure
+    void (*endClipboardText)(char* block, int length);       // puts the text on the clipboard, or frees it
+    int (*chooseFolder)(int preselect, char* path, int size);// 1 with the chosen folder in path
+    void (*requestClose)();
+    void (*openHelp)();
+    void (*showAbout)();
+    int (*readSettingsFile)(uint8_t* buffer, int size);      // bytes read; negative when it can't be opened
+    int (*writeSettingsFile)(const uint8_t* data, int size); // 1 when it could be opened
+};

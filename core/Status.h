@@ -1,0 +1,19 @@
+// The result list's counters, the status line and the Delete button's state.
+#pragma once
+#include "CoreState.h"
+
+enum {
+    StatusReset = -1,       // empty the list and zero the counters: "Not yet"
+    StatusRecount = 0,      // take the number of lines from the list, then refresh
+    StatusRefresh = 2       // count the selected lines and show the counts
+};
+
+// Writes the status line and enables Delete by the counters; mode as above,
+// by its sign.
+void UpdateStatus(int mode);
+
+// Writes "%u / %u Folders" with the two numbers into text.
+void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t second);
+
+// 1 when a hit-test value names a line of the list.
+int NamesLine(uint32_t value);

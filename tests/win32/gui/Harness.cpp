@@ -1,0 +1,196 @@
+#include "Harness.h"
+#include "../../../win32/FolderEnum.h"
+#include <shellapi.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+static int treeCounter = 0;
+
+TempTree::TempTree()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    root = std::string(temp) + "qx" + std::to_string(GetCurrentProcessId()) + "_" +
+           std::to_string(++treeCounter);
+    RemoveTree(root);
+    CreateDirectoryA(root.c_str(), NULL);
+}
+
+TempTree::~TempTree()
+{
+    RemoveTree(root);
+}
+
+std::string TempTree::Path(const std::string& relative) const
+{
+    std::string path = root;
+    if (relative.empty()) return path;
+    path += "\\";
+    for (char c : relative) path += (c == '/') ? '\\' : c;
+    return path;
+}
+
+void TempTree::Dirs(const std::vector<std::string>& relatives) const
+{
+    for (const std::string& relative : relatives) {
+        std::string path = Path(relative);
+        for (size_t pos = root.size() + 1; pos <= path.size(); pos++)
+            if (pos == path.size() || path[pos] == '\\') CreateDirectoryA(path.substr(0, pos).c_str(), NULL);
+    }
+}
+
+void TempTree::File(const std::string& relative, const std::string& content) const
+{
+    std::string path = Path(relative);
+    size_t slash = path.rfind('\\');
+    if (slash > root.size()) Dirs({ relative.substr(0, relative.find_last_of("/\\")) });
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD written;
+    WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
+    CloseHandle(file);
+}
+
+bool TempTree::Exists(const std::string& relative) const
+{
+    return GetFileAttributesA(Path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = data.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(child);
+            else DeleteFileA(child.c_str());
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+int StartApp(const std::string& folder, const std::string& args)
+{
+    std::string commandLine = "\"" + folder + "\\Quarnevix.exe\"";
+    if (!args.empty()) commandLine += " " + args;
+    int started = StartProgram(commandLine.c_str());
+    PumpPending();
+    return started;
+}
+
+bool PumpPending()
+{
+    MSG msg;
+    for (int guard = 0; guard < 100000; guard++) {
+        if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) return true;
+        if (msg.message == WM_QUIT) return false;
+        if (!DispatchLoopMessage(&msg)) return false;
+    }
+    return true;
+}
+
+void PumpFor(int ms)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < (DWORD)ms) {
+        if (!PumpPending()) return;
+        Sleep(5);
+    }
+}
+
+void CloseApp()
+{
+    if (app.mainWnd && IsWindow(app.mainWnd)) {
+        SendMessageA(app.mainWnd, WM_CLOSE, 0, 0);
+        MSG msg;
+        for (int guard = 0; guard < 100000 && GetMessageA(&msg, NULL, 0, 0) > 0; guard++)
+            DispatchLoopMessage(&msg);
+    }
+    EndProgram();
+    if (app.tooltipWnd && IsWindow(app.tooltipWnd)) DestroyWindow(app.tooltipWnd);
+    SetFolderEnumOps(NULL);
+    memset(&app, 0, sizeof(app));
+}
+
+void ClickButton(HWND button)
+{
+    SendMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+}
+
+void Command(UINT id, LPARAM lParam)
+{
+    SendMessageA(app.mainWnd, WM_COMMAND, id, lParam);
+}
+
+void SearchFolder(const std::string& folder)
+{
+    SetWindowTextA(app.folderCombo, folder.c_str());
+    ClickButton(app.searchButton);
+    PumpPending();
+}
+
+std::string TextOf(HWND wnd)
+{
+    char text[1024] = {};
+    GetWindowTextA(wnd, text, sizeof(text));
+    return text;
+}
+
+std::vector<std::string> ListLines()
+{
+    std::vector<std::string> lines;
+    int count = (int)SendMessageA(app.listBox, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        char text[1024] = {};
+        SendMessageA(app.listBox, LB_GETTEXT, i, (LPARAM)text);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<int> SelectedLines()
+{
+    std::vector<int> selected;
+    int count = (int)SendMessageA(app.listBox, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++)
+        if (SendMessageA(app.listBox, LB_GETSEL, i, 0) > 0) selected.push_back(i);
+    return selected;
+}
+
+void UseFolderEnum(const FolderEnumOps* ops)
+{
+    SetFolderEnumOps(ops);
+}
+
+namespace {
+
+// Runs the window tests in a scratch current folder of their own, so that a
+// path that resolves against the current folder can never reach the sources.
+class ScratchCurrentFolder : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char previous[MAX_PATH];
+        GetCurrentDirectoryA(sizeof(previous), previous);
+        before = previous;
+        scratch.reset(new TempTree);
+        SetCurrentDirectoryA(scratch->Root().c_str());
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(before.c_str());
+        scratch.reset();
+    }
+private:
+    std::string before;
+    std::unique_ptr<TempTree> scratch;
+};
+
+testing::Environment* const scratchCurrentFolder = testing::AddGlobalTestEnvironment(new ScratchCurrentFolder);
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The Win32 program's one state record: the core's state, then the windows,
+// handles and buffers of the Win32 shell.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include "../core/CoreState.h"
+#include "../res/resource.h"
+
+// Private messages; both lie above 0x8000, so the outer loop lets ordinary
+// messages overtake them.
+#define WM_PLACEPOPUP    0x8002
+#define WM_SETFOLDERTEXT 0x800A
+
+enum {
+    PathLimit = Win32PathLimit,         // longest path the search enters
+    PathBufferSize = Win32PathLimit + 4,// the path, then "\*" and two zero bytes
+    FolderTextLimit = Win32FolderTextLimit, // texts read from controls, with their zero byte
+    ExePathSize = MAX_PATH,
+    NoHoverLine = Win32NoHoverLine
+};
+static_assert((int)PathBufferSize <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
+
+struct AppState : CoreState {
+    WIN32_FIND_DATAA findData;  // the entry the folder listing delivered last
+    int firstEntryPending;      // the listing just opened has its first entry in findData
+    HGLOBAL clipboardBlock;     // the block being filled for the clipboard
+
+    UINT menuTrack;             // bits 0-15 highlighted item id, bit 16 right button seen
+    int clampDepth;             // clamps running, nested through their own moves
+
+    HWND tooltipWnd;
+    TOOLINFOA toolInfo;
+
+    HWND mainWnd;
+    HWND folderCombo;
+    HWND searchButton;
+    HWND statusText;
+    HWND deleteButton;
+    HWND listBox;
+    HWND oneStageCheck;         // needed during start-up only
+    HWND dsktpIniCheck;
+    HDC listDC;
+    WNDPROC oldListProc;
+    HFONT uiFont;
+    int fontUnit;
+    int frameLeft;
+    int frameTop;
+    HICON appIcon;
+    HINSTANCE instance;
+};
+
+extern AppState app;

@@ -1,0 +1,202 @@
+// The controls as the core sees them on Win32: the result list box, the
+// folder combo box and its history, the status line, the two buttons and
+// check boxes, the z-order and the times tip.
+#include "AppState.h"
+#include "LongWorkPort.h"
+#include "MainWindow.h"
+#include "TimesTip.h"
+#include "Win32Port.h"
+
+static int ListAppend(const char* text, int)
+{
+    return (int)SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)text);
+}
+
+static int ListCount()
+{
+    return (int)SendMessageA(app.listBox, LB_GETCOUNT, 0, 0);
+}
+
+static int ListTextLength(int index)
+{
+    return (int)SendMessageA(app.listBox, LB_GETTEXTLEN, index, 0);
+}
+
+// The list keeps its lines as wide text, and what comes back in the ANSI
+// code page is measured first: a line that would not fit is not read.
+static int ListText(int index, char* buffer, int size)
+{
+    LRESULT length = SendMessageA(app.listBox, LB_GETTEXTLEN, index, 0);
+    if (length < 0 || length >= size) return -1;
+    return (int)SendMessageA(app.listBox, LB_GETTEXT, index, (LPARAM)buffer);
+}
+
+// Removing a line draws nothing while long work holds the painting.
+static int ListRemove(int index)
+{
+    return (int)SendMessageA(app.listBox, LB_DELETESTRING, index, 0);
+}
+
+static void ListClear()
+{
+    SendMessageA(app.listBox, LB_RESETCONTENT, 0, 0);
+}
+
+static int ListSelected(int index)
+{
+    return (int)SendMessageA(app.listBox, LB_GETSEL, index, 0);
+}
+
+static void ListSelect(int index, int on)
+{
+    ChangeList(LB_SETSEL, on, index);
+}
+
+static int ListSelectedCount()
+{
+    return (int)SendMessageA(app.listBox, LB_GETSELCOUNT, 0, 0);
+}
+
+static void ListSetCaret(int index)
+{
+    ChangeList(LB_SETCARETINDEX, index, FALSE);
+}
+
+static void ListSetExtent(int pixels)
+{
+    SendMessageA(app.listBox, LB_SETHORIZONTALEXTENT, pixels, 0);
+}
+
+static int ListTextWidth(const char* text, int length)
+{
+    SIZE size;
+    if (!GetTextExtentPoint32A(app.listDC, text, length, &size)) return -1;
+    return size.cx;
+}
+
+static void FocusList()
+{
+    SetFocus(app.listBox);
+}
+
+static int FolderText(char* buffer, int size)
+{
+    return (int)SendMessageA(app.folderCombo, WM_GETTEXT, size, (LPARAM)buffer);
+}
+
+static void SetFolderText(const char* text)
+{
+    SetWindowTextA(app.folderCombo, text);
+}
+
+static void PostFolderText(int passes)
+{
+    PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
+}
+
+static int HistoryFind(const char* text)
+{
+    return (int)SendMessageA(app.folderCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+}
+
+static void HistoryInsert(int index, const char* text)
+{
+    SendMessageA(app.folderCombo, CB_INSERTSTRING, index, (LPARAM)text);
+}
+
+static int HistoryAppend(const char* text)
+{
+    return (int)SendMessageA(app.folderCombo, CB_ADDSTRING, 0, (LPARAM)text);
+}
+
+static void HistoryRemove(int index)
+{
+    SendMessageA(app.folderCombo, CB_DELETESTRING, index, 0);
+}
+
+static int HistoryText(int index, char* buffer, int size)
+{
+    LRESULT length = SendMessageA(app.folderCombo, CB_GETLBTEXTLEN, index, 0);
+    if (length < 0) return NoSuchItem;
+    if (length >= size) return ItemTooLong;
+    length = SendMessageA(app.folderCombo, CB_GETLBTEXT, index, (LPARAM)buffer);
+    return length < 0 ? NoSuchItem : (int)length;
+}
+
+static int HistoryCurrent()
+{
+    return (int)SendMessageA(app.folderCombo, CB_GETCURSEL, 0, 0);
+}
+
+static void HistorySelect(int index)
+{
+    SendMessageA(app.folderCombo, CB_SETCURSEL, index, 0);
+}
+
+static void SetStatus(const char* text)
+{
+    SetWindowTextA(app.statusText, text);
+}
+
+static void EnableDelete(int on)
+{
+    EnableWindow(app.deleteButton, on);
+}
+
+static void SetSearchCaption(const char* text)
+{
+    SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)text);
+}
+
+static void SetDeleteCaption(const char* text)
+{
+    SendMessageA(app.deleteButton, WM_SETTEXT, 0, (LPARAM)text);
+}
+
+static void ShowOptionBoxes(int dsktpIni, int oneStage)
+{
+    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, dsktpIni, 0);
+    SendMessageA(app.oneStageCheck, BM_SETCHECK, oneStage, 0);
+}
+
+// Puts the main window above or among the ordinary windows.
+static void ApplyTopMost(int on)
+{
+    SetWindowPos(app.mainWnd, TopMostOrder(on), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+void FillControlsPort(Port* table)
+{
+    table->listAppend = ListAppend;
+    table->listCount = ListCount;
+    table->listTextLength = ListTextLength;
+    table->listText = ListText;
+    table->listRemove = ListRemove;
+    table->listClear = ListClear;
+    table->listSelected = ListSelected;
+    table->listSelect = ListSelect;
+    table->listSelectedCount = ListSelectedCount;
+    table->listSetCaret = ListSetCaret;
+    table->listSetExtent = ListSetExtent;
+    table->listTextWidth = ListTextWidth;
+    table->focusList = FocusList;
+    table->folderText = FolderText;
+    table->setFolderText = SetFolderText;
+    table->postFolderText = PostFolderText;
+    table->historyFind = HistoryFind;
+    table->historyInsert = HistoryInsert;
+    table->historyAppend = HistoryAppend;
+    table->historyRemove = HistoryRemove;
+    table->historyText = HistoryText;
+    table->historyCurrent = HistoryCurrent;
+    table->historySelect = HistorySelect;
+    table->setStatus = SetStatus;
+    table->enableDelete = EnableDelete;
+    table->setSearchCaption = SetSearchCaption;
+    table->setDeleteCaption = SetDeleteCaption;
+    table->showOptionBoxes = ShowOptionBoxes;
+    table->applyTopMost = ApplyTopMost;
+    table->activateTip = ActivateTimesTip;
+    table->removeTip = RemoveTimesTool;
+    table->addTip = AddTimesTool;
+}

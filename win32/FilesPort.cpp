@@ -1,0 +1,172 @@
+// The files as the core sees them on Win32: folder listings through the
+// FindFirstFileA family, the attribute test, removal, the shell's recycle
+// bin, folder times and the settings file beside the program.
+#include "AppState.h"
+#include "FolderEnum.h"
+#include "Win32Port.h"
+#include "../core/RecyclePath.h"
+#include "../core/Startup.h"
+#include <shellapi.h>
+
+enum {
+    // FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_ALLOWUNDO: into
+    // the recycle bin, without progress, questions or error dialogs.
+    RecycleRequestFlags = 0x454,
+    // FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened for its times.
+    FolderOpenFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL
+};
+
+// Starts the listing with the pattern "path\*"; the first entry waits in findData.
+static void* OpenListing(char* path, int length)
+{
+    path[length + 1] = '*';
+    path[length + 2] = 0;
+    HANDLE find = FolderEnum()->findFirst(path, &app.findData);
+    path[length + 1] = 0;
+    if (find == INVALID_HANDLE_VALUE) return NULL;
+    app.firstEntryPending = 1;
+    return find;
+}
+
+// Delivers the entry waiting in findData, or the next one.
+static int NextEntry(void* listing, FolderEntry* entry)
+{
+    if (app.firstEntryPending) {
+        app.firstEntryPending = 0;
+    } else if (!FolderEnum()->findNext((HANDLE)listing, &app.findData)) {
+        return GetLastError() == ERROR_NO_MORE_FILES ? ListingEnd : ListingBroken;
+    }
+    entry->name = app.findData.cFileName;
+    entry->isFolder = (app.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return ListingEntry;
+}
+
+static void CloseListing(void* listing)
+{
+    FolderEnum()->findClose((HANDLE)listing);
+}
+
+// A folder has the directory attribute; a failed query (all bits set) is missing.
+static int PathKind(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathMissing;
+    if ((attributes & (0x80000000u | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_DIRECTORY) return PathFolder;
+    return PathFile;
+}
+
+// Removes a directory, also one marked read-only, as the shell's delete does.
+static int RemoveFolder(const char* path)
+{
+    if (RemoveDirectoryA(path)) return 1;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 0;
+    SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (RemoveDirectoryA(path)) return 1;
+    SetFileAttributesA(path, attributes);
+    return 0;
+}
+
+// Deletes a file, also a hidden, system or read-only one; a file that stays
+// gets its attributes back.
+static int DeleteOneFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileA(path)) return 1;
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path, attributes);
+    return 0;
+}
+
+// Hands the folder to the shell's recycle bin; path ends with two NULs, as
+// the request's source list must.
+static int RecycleFolder(const char* path)
+{
+    SHFILEOPSTRUCTA request = {};
+    request.hwnd = app.mainWnd;
+    request.wFunc = FO_DELETE;
+    request.pFrom = path;
+    request.fFlags = (FILEOP_FLAGS)RecycleRequestFlags;
+    return SHFileOperationA(&request) == 0;
+}
+
+// A file time in local time, as the tip shows it. A time of 0 is one the
+// file system does not keep, and reads as unknown like one that can't be
+// converted.
+static LocalTime ToLocalTime(const FILETIME& time)
+{
+    LocalTime result = {};
+    FILETIME local;
+    SYSTEMTIME parts;
+    if (time.dwLowDateTime == 0 && time.dwHighDateTime == 0) return result;
+    if (!FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &parts)) return result;
+    result.valid = 1;
+    result.year = parts.wYear;
+    result.month = parts.wMonth;
+    result.day = parts.wDay;
+    result.hour = parts.wHour;
+    result.minute = parts.wMinute;
+    result.second = parts.wSecond;
+    return result;
+}
+
+// The folder's creation, last-write and last-access times; 0 when it can't be opened.
+static int FolderTimes(const char* path, LocalTime times[3])
+{
+    HANDLE folder = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FolderOpenFlags, NULL);
+    if (folder == INVALID_HANDLE_VALUE) return 0;
+    FILETIME created = {}, accessed = {}, written = {};
+    if (!GetFileTime(folder, &created, &accessed, &written)) created = accessed = written = FILETIME{};
+    CloseHandle(folder);
+    times[0] = ToLocalTime(created);
+    times[1] = ToLocalTime(written);
+    times[2] = ToLocalTime(accessed);
+    return 1;
+}
+
+// Opens the settings file beside the program: unshared, for reading an
+// existing file or for writing one that is created when missing.
+static HANDLE OpenSettingsFile(DWORD access, DWORD disposition)
+{
+    char path[ExePathSize];
+    if (!SiblingPath(path, sizeof(path), "qnf")) return INVALID_HANDLE_VALUE;
+    return CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+static int ReadSettingsFile(uint8_t* buffer, int size)
+{
+    HANDLE file = OpenSettingsFile(GENERIC_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    DWORD count = 0;
+    if (!ReadFile(file, buffer, (DWORD)size, &count, NULL)) count = 0;
+    CloseHandle(file);
+    return (int)count;
+}
+
+// Writes the settings and cuts the file there, so that nothing of a longer
+// earlier file remains; write results are not examined.
+static int WriteSettingsFile(const uint8_t* data, int size)
+{
+    HANDLE file = OpenSettingsFile(GENERIC_WRITE, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    DWORD written;
+    WriteFile(file, data, (DWORD)size, &written, NULL);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return 1;
+}
+
+void FillFilesPort(Port* table)
+{
+    table->openListing = OpenListing;
+    table->nextEntry = NextEntry;
+    table->closeListing = CloseListing;
+    table->pathKind = PathKind;
+    table->removeFolder = RemoveFolder;
+    table->deleteFile = DeleteOneFile;
+    table->recycleFolder = RecycleFolder;
+    table->insideRecycleBin = IsInsideRecycleBin;
+    table->folderTimes = FolderTimes;
+    table->readSettingsFile = ReadSettingsFile;
+    table->writeSettingsFile = WriteSettingsFile;
+}

@@ -1,0 +1,120 @@
+#include "MainWindow.h"
+#include "AppState.h"
+#include "WindowProcs.h"
+#include "../core/Layout.h"
+
+static const DWORD MainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+static const DWORD MainExStyle = WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_TOPMOST;
+
+// Picks the UI font and the layout unit U; FALSE when no font description can be read.
+static BOOL ChooseUiFont()
+{
+    LOGFONTA font;
+    if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(font), &font, 0)) {
+        app.uiFont = CreateFontIndirectA(&font);
+        if (app.uiFont) {
+            app.fontUnit = FontUnitFromHeight(font.lfHeight, 1);
+            return TRUE;
+        }
+    }
+    app.uiFont = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+    if (!GetObjectA(app.uiFont, sizeof(font), &font)) return FALSE;
+    app.fontUnit = FontUnitFromHeight(font.lfHeight, 0);
+    return TRUE;
+}
+
+HWND TopMostOrder(int on)
+{
+    return on ? HWND_TOPMOST : HWND_NOTOPMOST;
+}
+
+BOOL CreateMainWindow()
+{
+    if (!ChooseUiFont()) return FALSE;
+    int clientWidth, clientHeight;
+    DefaultClientSize(app.fontUnit, &clientWidth, &clientHeight);
+    RECT frame = { 0, 0, clientWidth, clientHeight };
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_OVERLAPPEDWINDOW);
+    app.frameLeft = -frame.left;
+    app.frameTop = -frame.top;
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    app.settings.windowRect = { 0, 0, width, height };
+    app.mainWnd = CreateWindowExA(MainExStyle, "Quarnevix", "Quarnevix", MainStyle,
+                                  0, 0, width, height, NULL, NULL, app.instance, NULL);
+    return app.mainWnd != NULL;
+}
+
+// Creates one child control of the main window in the UI font.
+static HWND CreateChild(const char* className, const char* text, DWORD style, DWORD exStyle,
+                        const ControlBox& box, int id)
+{
+    HWND control = CreateWindowExA(exStyle, className, text, style, box.x, box.y,
+                                   box.width, box.height, app.mainWnd,
+                                   (HMENU)(INT_PTR)id, app.instance, NULL);
+    SendMessageA(control, WM_SETFONT, (WPARAM)app.uiFont, TRUE);
+    return control;
+}
+
+void CreateControls()
+{
+    ControlBox boxes[SlotCount];
+    CreationLayout(app.fontUnit, boxes);
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD button = child | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+    app.folderCombo = CreateChild("COMBOBOX", NULL,
+        child | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS | CBS_DISABLENOSCROLL,
+        WS_EX_CLIENTEDGE, boxes[SlotFolder], IDC_FOLDER);
+    app.searchButton = CreateChild("BUTTON", "Search", button, WS_EX_STATICEDGE,
+        boxes[SlotSearch], IDC_SEARCH);
+    app.statusText = CreateChild("STATIC", "Not yet", child | SS_CENTER, 0,
+        boxes[SlotStatus], IDC_STATUS);
+    app.oneStageCheck = CreateChild("BUTTON", "One Stage", child | BS_AUTOCHECKBOX, 0,
+        boxes[SlotOneStage], IDC_ONESTAGE);
+    app.dsktpIniCheck = CreateChild("BUTTON", "Dsktp.ini", child | BS_AUTOCHECKBOX, 0,
+        boxes[SlotDsktpIni], IDC_DSKTPINI);
+    app.deleteButton = CreateChild("BUTTON", "Delete", button | WS_DISABLED, WS_EX_STATICEDGE,
+        boxes[SlotDelete], IDC_DELETE);
+    app.listBox = CreateChild("LISTBOX", NULL,
+        child | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
+        LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+        WS_EX_CLIENTEDGE, boxes[SlotList], IDC_LIST);
+    // The search reads at most 259 characters; a longer typed text would be
+    // cut to the path of some other folder.
+    SendMessageA(app.folderCombo, CB_LIMITTEXT, FolderTextLimit - 1, 0);
+    app.listDC = GetDC(app.listBox);
+    SelectObject(app.listDC, app.uiFont);
+    app.oldListProc = (WNDPROC)SetWindowLongA(app.listBox, GWL_WNDPROC, (LONG)ListWndProc);
+}
+
+void ShowMainWindow()
+{
+    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
+    SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
+    const ScreenRect& r = app.settings.windowRect;
+    SetWindowPos(app.mainWnd, TopMostOrder(app.settings.topMost & 1), r.left, r.top,
+                 r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+}
+
+void LayoutControls(unsigned int width, unsigned int height)
+{
+    if (!app.listBox) return;   // a size message while the main window is being created
+    ResizeLayout layout;
+    ComputeResizeLayout(app.fontUnit, width, height, &layout);
+    SetWindowPos(app.folderCombo, NULL, 0, 0, layout.folderWidth, layout.folderHeight,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(app.searchButton, NULL, layout.searchX, layout.searchY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(app.deleteButton, NULL, layout.deleteX, layout.deleteY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(app.listBox, NULL, 0, 0, layout.listWidth, layout.listHeight,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void AnswerMinMaxInfo(MINMAXINFO* info)
+{
+    int width, height;
+    MinimumTrackSize(app.fontUnit, app.frameLeft, app.frameTop, &width, &height);
+    info->ptMinTrackSize.x = width;
+    info->ptMinTrackSize.y = height;
+}

@@ -1,0 +1,101 @@
+#include "Startup.h"
+#include "AppState.h"
+#include "MainWindow.h"
+#include "TimesTip.h"
+#include "Win32Port.h"
+#include "WindowProcs.h"
+#include "../core/History.h"
+#include "../core/Startup.h"
+#include <imm.h>
+
+enum {
+    OrdinaryMessageLast = 0x7FFF,   // above it: private and registered messages
+    LookAheadMessages = 5           // ordinary messages handled before a private one
+};
+
+// Declares the process DPI-aware where user32 offers the call.
+static void DeclareDpiAwareness()
+{
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    if (!user32) return;
+    typedef BOOL (WINAPI* SetProcessDPIAwareFn)(void);
+    SetProcessDPIAwareFn setAware = (SetProcessDPIAwareFn)(void*)GetProcAddress(user32, "SetProcessDPIAware");
+    if (setAware) setAware();
+    FreeLibrary(user32);
+}
+
+// Registers the main window class.
+static void RegisterMainClass()
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = app.instance;
+    wc.hIcon = app.appIcon;
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MENU);
+    wc.lpszClassName = "Quarnevix";
+    RegisterClassExA(&wc);
+}
+
+// Posts the start-up search when the command line named an existing folder.
+static void PostStartSearch(const char* startFolder)
+{
+    if (!ShouldSearchAtStart(startFolder)) return;
+    SendMessageA(app.folderCombo, WM_SETTEXT, 0, (LPARAM)startFolder);
+    PostMessageA(app.mainWnd, WM_COMMAND, IDC_SEARCH, 0);
+}
+
+int StartProgram(const char* commandLine)
+{
+    char startFolder[FolderTextLimit];
+    AttachCore(&app, Win32Port());
+    DeclareDpiAwareness();
+    if (!TakeCommandLine(commandLine, startFolder, sizeof(startFolder))) return 0;
+    ImmDisableIME((DWORD)-1);
+    app.instance = GetModuleHandleA(NULL);
+    app.appIcon = LoadIconA(app.instance, MAKEINTRESOURCEA(IDI_APP));
+    RegisterMainClass();
+    if (!CreateMainWindow()) return 0;
+    CoInitializeEx(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    CreateControls();
+    CreateTimesTip();
+    LoadSettings();
+    ShowMainWindow();
+    PostStartSearch(startFolder);
+    return 1;
+}
+
+int DispatchLoopMessage(MSG* held)
+{
+    if (held->message <= OrdinaryMessageLast) {
+        TranslateMessage(held);
+        DispatchMessageA(held);
+        return 1;
+    }
+    // A private or registered message waits until up to 5 pending ordinary
+    // messages have been handled.
+    MSG ahead;
+    for (int i = 0; i < LookAheadMessages; i++) {
+        if (!PeekMessageA(&ahead, NULL, 0, OrdinaryMessageLast, PM_REMOVE)) break;
+        if (ahead.message == WM_QUIT) return 0;
+        DispatchMessageA(&ahead);
+    }
+    DispatchMessageA(held);
+    return 1;
+}
+
+int RunMessageLoop()
+{
+    MSG held;
+    while (GetMessageA(&held, NULL, 0, 0) > 0)
+        if (!DispatchLoopMessage(&held)) break;
+    return 0;
+}
+
+void EndProgram()
+{
+    DeleteObject(app.uiFont);
+    CoUninitialize();
+}
