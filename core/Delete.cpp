@@ -21,7 +21,7 @@ static int StillQualifies(int length, FolderTally* tally)
     char* path = core->pathBuffer;
     path[length] = port->rules.separator;
     path[length + 1] = 0;
-    void* listing = port->openListing(path, length);
+    void* listing = port->openListing(path, length, 0);
     // The separator goes at once, on every way out: pathBuffer is also the
     // request's source list, which two NULs end.
     path[length] = 0;

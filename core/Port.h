@@ -47,7 +47,9 @@ struct Port {
     // is the separator and path[length + 1] a NUL. The shell may use the next two
     // bytes while it opens the listing and leaves the separator and the NUL in place.
     // The first nextEntry delivers the listing's first entry. NULL: it can't be listed.
-    void* (*openListing)(char* path, int length);
+    // A folder that is a symbolic link is listed only with followLink (the walk's
+    // own start); any other is never followed.
+    void* (*openListing)(char* path, int length, int followLink);
     int (*nextEntry)(void* listing, FolderEntry* entry);     // a ListingStep
     void (*closeListing)(void* listing);
     int (*pathKind)(const char* path);                       // a PathKind

@@ -112,7 +112,8 @@ int ScanFolder(int end)
     char* path = core->pathBuffer;
     path[end] = port->rules.separator;
     path[end + 1] = 0;
-    void* listing = port->openListing(path, end);
+    // The folder the user chose may be reached through a link; nothing below it is.
+    void* listing = port->openListing(path, end, core->scanDepth == 1);
     if (!listing) {
         path[end] = 0;
         return 1;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the program icon (32 x 32, 16 colours) and writes res/Quarnevix.ico.
+"""Draws the program icon (32 x 32, 16 colours) and writes res/Quarnevix.ico
+and, for the Linux desktop entry and window, res/quarnevix.png.
 
 The picture: an open, empty folder with a broom stroke across it. Run once;
-the .ico it writes is committed.
+the files it writes are committed.
 """
 import struct
 import sys
+import zlib
 
 # The standard 16-colour palette, as (R, G, B).
 PALETTE = [
@@ -67,7 +69,21 @@ def ico(px):
     directory = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 32, 32, 16, 0, 1, 4, len(image), 22)
     return directory + image
 
+def png(px):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = bytearray()
+    for row in px:
+        raw.append(0)                           # no filter
+        for c in row:
+            raw += bytes(PALETTE[c]) + b'\xff' if c is not None else b'\0\0\0\0'
+    header = struct.pack('>IIBBBBB', 32, 32, 8, 6, 0, 0, 0)   # 8-bit RGBA
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b'')
+
 if __name__ == '__main__':
-    out = sys.argv[1] if len(sys.argv) > 1 else 'res/Quarnevix.ico'
-    with open(out, 'wb') as f:
-        f.write(ico(draw()))
+    folder = sys.argv[1] if len(sys.argv) > 1 else 'res'
+    picture = draw()
+    with open(folder + '/Quarnevix.ico', 'wb') as f:
+        f.write(ico(picture))
+    with open(folder + '/quarnevix.png', 'wb') as f:
+        f.write(png(picture))

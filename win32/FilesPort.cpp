@@ -17,7 +17,7 @@ enum {
 };
 
 // Starts the listing with the pattern "path\*"; the first entry waits in findData.
-static void* OpenListing(char* path, int length)
+static void* OpenListing(char* path, int length, int)
 {
     path[length + 1] = '*';
     path[length + 2] = 0;

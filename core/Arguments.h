@@ -1,0 +1,21 @@
+// The command line of the POSIX program: quarnevix [--help | --version | FOLDER].
+#pragma once
+
+enum ArgumentsAction {
+    RunWithArguments = 0,   // start; folder is the one to search, or NULL
+    PrintUsage = 1,         // --help: print the usage and end
+    PrintVersion = 2,       // --version: print the version and end
+    BadArguments = 3        // an unknown option or a second folder: say so and end
+};
+
+struct ParsedArguments {
+    int action;             // an ArgumentsAction
+    const char* folder;     // the folder to search at start, or NULL
+    const char* offending;  // for BadArguments, the argument at fault
+};
+
+// Reads argv[1..argc). --help and --version count wherever they stand before
+// "--"; the first of them wins. "--" ends the options, so that a folder
+// whose name starts with "-" can follow it (or be given as ./-name). Another
+// argument that starts with "-" is an unknown option, except "-" alone.
+ParsedArguments ParseArguments(int argc, const char* const* argv);

@@ -1,0 +1,64 @@
+#include "Desktop.h"
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringList>
+
+QUrl FileUrl(const QByteArray& path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+void OpenWithDesktop(const QByteArray& path)
+{
+    QDesktopServices::openUrl(FileUrl(path));
+}
+
+// The folder that holds path; "/" for a folder right below the root.
+static QByteArray ParentOf(const QByteArray& path)
+{
+    int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+void RevealInFileManager(const QByteArray& path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        OpenWithDesktop(ParentOf(path));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList(QString::fromLatin1(FileUrl(path).toEncoded())) << QString();
+    // Asked without waiting: a file manager that starts slowly does not hold the window.
+    QDBusPendingCallWatcher* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* done) {
+        if (done->isError()) OpenWithDesktop(ParentOf(path));
+        done->deleteLater();
+    });
+}
+
+void SetClipboardBytes(const char* text, int length)
+{
+    QMimeData* data = new QMimeData;
+    data->setText(QString::fromLocal8Bit(text, length));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString HelpIndexPath()
+{
+    QString programFolder = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : { programFolder + "/help/index.html",
+                                      programFolder + "/../share/quarnevix/help/index.html" }) {
+        if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath();
+    }
+    return QString();
+}

@@ -1,0 +1,446 @@
+#include "MainWindow.h"
+#include "FolderCombo.h"
+#include "ResultList.h"
+#include "../core/Commands.h"
+#include "../core/CoreState.h"
+#include "../core/History.h"
+#include "../core/Layout.h"
+#include "../core/ListInput.h"
+#include "../core/LongWork.h"
+#include "../core/PlacementMath.h"
+#include "../core/Selection.h"
+#include "../res/resource.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+#include <QUrl>
+#include <QWindow>
+
+enum {
+    TipWaitsMs = 120,           // a tip comes up 120 ms after the pointer rests
+    TipShowsMs = 30000,         // and stays up 30 seconds
+    MenuPositionEdit = 1,
+    MenuPositionSetg = 2
+};
+
+// One item of the menus: its text with the mnemonic, and its command.
+struct MenuItem {
+    const char* text;
+    unsigned id;                // 0: a separator
+};
+
+static const MenuItem fileItems[] = { { "F&older", IDM_FOLDER }, { nullptr, 0 }, { "E&xit", IDM_EXIT } };
+static const MenuItem editItems[] = {
+    { "SelRe&v", IDM_SELREV }, { "Sel&All", IDM_SELALL }, { "SelCl&r", IDM_SELCLR }, { "&Copy", IDM_COPY },
+};
+static const MenuItem setgItems[] = {
+    { "Top &Most", IDM_TOPMOST }, { "&Recycle", IDM_RECYCLE }, { "&Tip Time", IDM_TIPTIME },
+};
+static const MenuItem helpItems[] = { { "Hel&p", IDM_HELP }, { "&About", IDM_ABOUT } };
+static const MenuItem listItems[] = {
+    { "&Open Self", IDM_OPENSELF }, { "Open &Folder", IDM_OPENFOLDER }, { "&Copy Line", IDM_COPYLINE },
+    { "Cancel (&X)", IDM_CANCEL }, { nullptr, 0 }, { "&Dele Folder", IDM_DELEFOLDER },
+};
+
+// The client area: it tells the window when its size changes.
+class ClientArea : public QWidget {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (onResize) onResize();
+    }
+};
+
+MainWindow::MainWindow()
+{
+    setWindowTitle("Quarnevix");
+    setWindowIcon(QIcon(":/quarnevix.png"));
+    setAcceptDrops(true);
+    // U from the application font's pixel height, as from the icon-title font.
+    unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
+    ClientArea* area = new ClientArea;
+    area->onResize = [this] { layoutControls(); };
+    client = area;
+    setCentralWidget(client);
+    createControls();
+    createMenus();
+
+    int width, height;
+    DefaultClientSize(unit, &width, &height);
+    client->setMinimumSize(23 * unit + 24, 6 * unit + 24);
+    resize(width, height + menuBar()->sizeHint().height());
+    tipTimer.setSingleShot(true);
+    tipTimer.setInterval(TipWaitsMs);
+    connect(&tipTimer, &QTimer::timeout, this, [this] { showTipNow(); });
+}
+
+// Creates one control at its creation box, named by its id for tools and tests.
+template <class Control>
+static Control* Place(Control* control, const ControlBox& box, const char* idName)
+{
+    control->setGeometry(box.x, box.y, box.width, box.height);
+    control->setObjectName(idName);
+    // No control is a tab stop; a click gives the focus.
+    if (control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::ClickFocus);
+    return control;
+}
+
+void MainWindow::createControls()
+{
+    ControlBox boxes[SlotCount];
+    CreationLayout(unit, boxes);
+    // The folder box shows its edit field at a button's height; its list drops below.
+    boxes[SlotFolder].height = unit + 8;
+    combo = Place(new FolderCombo(client), boxes[SlotFolder], "IDC_FOLDER");
+    search = Place(new QPushButton("Search", client), boxes[SlotSearch], "IDC_SEARCH");
+    status = Place(new QLabel("Not yet", client), boxes[SlotStatus], "IDC_STATUS");
+    status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    oneStage = Place(new QCheckBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
+    dsktpIni = Place(new QCheckBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    remove = Place(new QPushButton("Delete", client), boxes[SlotDelete], "IDC_DELETE");
+    remove->setEnabled(false);
+    list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
+
+    connect(search, &QPushButton::clicked, this, [this] { command(IDC_SEARCH); });
+    connect(remove, &QPushButton::clicked, this, [this] { command(IDC_DELETE); });
+    connect(oneStage, &QCheckBox::clicked, this, [this](bool on) { command(IDC_ONESTAGE, NotifyClicked, on); });
+    connect(dsktpIni, &QCheckBox::clicked, this, [this](bool on) { command(IDC_DSKTPINI, NotifyClicked, on); });
+    combo->onListOpens = [this] { command(IDC_FOLDER, NotifyListOpens); };
+    combo->onListCloses = [this] { command(IDC_FOLDER, NotifyListCloses); };
+
+    list->onUserSelectionChange = [this] { command(IDC_LIST, NotifySelectionChanged); };
+    // Every press of the left button refreshes the status once more, after
+    // the list has handled the press.
+    list->onLeftPress = [this] { postCommand(IDC_LIST, NotifySelectionChanged); };
+    list->onMouseMove = [this](Qt::MouseButtons held, unsigned hit) {
+        int buttons = 0;
+        if (held & Qt::LeftButton) buttons |= ListLeftButton;
+        if (held & Qt::RightButton) buttons |= ListRightButton;
+        ListMouseMove(buttons, hit);
+        if (tipRegistered && tipActive) tipTimer.start();
+    };
+    list->onRightPress = [](unsigned) { ListRightPress(); };
+    list->onContextMenu = [this](QPoint at) {
+        if (PrepareContextMenu()) listMenu->exec(at);
+    };
+    list->onKeyRelease = [this](int key) {
+        if (key == Qt::Key_Delete) postCommand(IDC_DELETE, NotifyClicked, 1);
+    };
+    list->onCtrlChar = [this](char c) {
+        if (c == 1) command(IDM_SELALL);
+        if (c == 3) CopyToClipboard(-1);
+    };
+}
+
+// Builds one menu of the menu bar from its items.
+static QMenu* BuildMenu(QMenuBar* bar, const char* title, const MenuItem* items, int count,
+                        QList<QAction*>* actions)
+{
+    QMenu* menu = bar->addMenu(title);
+    for (int i = 0; i < count; i++) {
+        if (!items[i].text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(items[i].text);
+        action->setData(items[i].id);
+        actions->append(action);
+    }
+    return menu;
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* menus[] = {
+        BuildMenu(bar, "&File", fileItems, 3, &actions),
+        BuildMenu(bar, "&Edit", editItems, 4, &actions),
+        BuildMenu(bar, "&Set'g", setgItems, 3, &actions),
+        BuildMenu(bar, "&Help", helpItems, 2, &actions),
+        // The list's context menu; it also stands blank in the menu bar.
+        BuildMenu(bar, "", listItems, 6, &actions),
+    };
+    listMenu = menus[4];
+    for (unsigned id : { IDM_TOPMOST, IDM_RECYCLE, IDM_TIPTIME }) action(id)->setCheckable(true);
+    for (int position = 0; position < 5; position++) {
+        QMenu* menu = menus[position];
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToShow, this, [this, position, menu] { prepareMenu(position, menu); });
+    }
+    for (QAction* item : actions) {
+        unsigned id = item->data().toUInt();
+        connect(item, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
+    }
+}
+
+QAction* MainWindow::action(unsigned id) const
+{
+    for (QAction* item : actions)
+        if (item->data().toUInt() == id) return item;
+    return nullptr;
+}
+
+// Grays the Edit items on an empty list and ticks the Set'g options.
+void MainWindow::prepareMenu(int position, QMenu*)
+{
+    rightButtonChose = false;
+    if (position == MenuPositionEdit) {
+        for (unsigned id = IDM_SELREV; id <= IDM_COPY; id++) action(id)->setEnabled(EditItemsEnabled());
+    } else if (position == MenuPositionSetg) {
+        PrepareSetgMenu();
+        for (int index = 0; index < 3; index++) action(IDM_TOPMOST + index)->setChecked(OptionTicked(index));
+    }
+}
+
+// Notes which button chose a menu item: the right one marks its command.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (qobject_cast<QMenu*>(watched)) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        else if (event->type() == QEvent::KeyPress)
+            rightButtonChose = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::command(unsigned id, int code, int arg)
+{
+    if (!AdmitCommand(code)) return;
+    CarryOutCommand(id, code, arg);
+}
+
+void MainWindow::postCommand(unsigned id, int code, int arg)
+{
+    QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
+}
+
+void MainWindow::setStatusText(const char* text)
+{
+    if (statusHeld) {
+        heldStatus = text;
+        hasHeldStatus = true;
+        return;
+    }
+    status->setText(QString::fromLocal8Bit(text));
+}
+
+void MainWindow::holdPainting()
+{
+    statusHeld = true;
+    list->holdPainting(true);
+}
+
+void MainWindow::releasePainting(bool withScrollBars)
+{
+    statusHeld = false;
+    if (hasHeldStatus) {
+        status->setText(QString::fromLocal8Bit(heldStatus));
+        hasHeldStatus = false;
+    }
+    status->repaint();
+    if (withScrollBars) list->holdPainting(false);
+    else list->paintNow(false);
+}
+
+void MainWindow::setTip(int, const QByteArray& text)
+{
+    tipText = text;
+    tipRegistered = true;
+}
+
+void MainWindow::removeTip()
+{
+    tipRegistered = false;
+    tipTimer.stop();
+    QToolTip::hideText();
+}
+
+void MainWindow::activateTip(bool on)
+{
+    tipActive = on;
+    if (!on) {
+        tipTimer.stop();
+        QToolTip::hideText();
+    }
+}
+
+// Shows the tip of the line last registered while the pointer rests on the list.
+void MainWindow::showTipNow()
+{
+    if (!tipRegistered || !tipActive || !list->underMouse()) return;
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipText), list, QRect(), TipShowsMs);
+}
+
+void MainWindow::applyTopMost(bool on)
+{
+    // The window's own flag changes without hiding it; before the first
+    // showing the widget's flag is set instead.
+    if (windowHandle()) windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    else setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void MainWindow::showAtStoredRect()
+{
+    const SettingsBlock& settings = core->settings;
+    dsktpIni->setChecked(settings.dsktpIni != 0);
+    oneStage->setChecked(settings.oneStage != 0);
+    applyTopMost(settings.topMost & 1);
+    const ScreenRect& r = settings.windowRect;
+    storedOuterSize = QSize(r.right - r.left, r.bottom - r.top);
+    move(r.left, r.top);
+    resize(storedOuterSize);
+    show();
+}
+
+void MainWindow::layoutControls()
+{
+    if (!list) return;   // a size change while the window is being built
+    ResizeLayout layout;
+    ComputeResizeLayout(unit, (unsigned)client->width(), (unsigned)client->height(), &layout);
+    combo->setGeometry(combo->x(), combo->y(), layout.folderWidth, combo->height());
+    search->move(layout.searchX, layout.searchY);
+    remove->move(layout.deleteX, layout.deleteY);
+    list->setGeometry(list->x(), list->y(), layout.listWidth, layout.listHeight);
+}
+
+// 1 when the point lies on some screen.
+static bool IsOnScreen(QPoint point)
+{
+    return QGuiApplication::screenAt(point) != nullptr;
+}
+
+// The screen nearest to a point.
+static QScreen* NearestScreen(QPoint point)
+{
+    QScreen* nearest = QGuiApplication::primaryScreen();
+    long long best = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QRect g = screen->geometry();
+        long long dx = point.x() < g.left() ? g.left() - point.x() : point.x() > g.right() ? point.x() - g.right() : 0;
+        long long dy = point.y() < g.top() ? g.top() - point.y() : point.y() > g.bottom() ? point.y() - g.bottom() : 0;
+        long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+// Records the outer rectangle while the window is shown in its normal
+// state, pulling it back toward a screen first when it moved off one.
+void MainWindow::trackWindowRect(bool moved)
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    QRect outer = frameGeometry();
+    // Once the window manager's frame is known, the stored outer size is
+    // made good by the client size.
+    if (storedOuterSize.isValid()) {
+        QSize frameExtra = outer.size() - size();
+        if (!frameExtra.isNull()) resize(storedOuterSize - frameExtra);
+        storedOuterSize = QSize();
+        outer = frameGeometry();
+    }
+    if (moved && clampDepth < 2) {
+        QPoint end(outer.left() + outer.width(), outer.top() + outer.height());
+        if (!IsOnScreen(outer.topLeft()) || !IsOnScreen(end)) {
+            PlaceRect r = { outer.left(), outer.top(), end.x(), end.y() };
+            QRect area = NearestScreen(outer.center())->availableGeometry();
+            PlaceRect work = { area.left(), area.top(), area.left() + area.width(), area.top() + area.height() };
+            int32_t left, top;
+            ClampedPosition(&r, &work, (geometry().top() - outer.top()) / 2, &left, &top);
+            clampDepth++;
+            move(left, top);
+            clampDepth--;
+            outer = frameGeometry();
+        }
+    }
+    core->settings.windowRect = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
+}
+
+QPoint MainWindow::clientCorner() const
+{
+    const ScreenRect& r = core->settings.windowRect;
+    QPoint offset = client->mapTo(this, QPoint(0, 0)) + (geometry().topLeft() - frameGeometry().topLeft());
+    return QPoint(r.left, r.top) + offset;
+}
+
+void MainWindow::placeDialog(QWidget* dialog) const
+{
+    dialog->setWindowIcon(windowIcon());
+    QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
+    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QPoint corner = clientCorner();
+    dialog->move(PopupCoordinate(corner.x(), size.width(), screen.width()),
+                 PopupCoordinate(corner.y(), size.height(), screen.height()));
+}
+
+bool MainWindow::takeCloseRequest()
+{
+    bool requested = closeRequested;
+    closeRequested = false;
+    return requested;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // During long work the request is refused and stops the work; it is
+    // carried out once the work has unwound.
+    if (!AdmitClose()) {
+        closeRequested = true;
+        event->ignore();
+        return;
+    }
+    SaveSettings();
+    event->accept();
+}
+
+// The list has the focus whenever the window becomes active.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    trackWindowRect(true);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    trackWindowRect(false);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+// The first dropped item becomes the folder text when it is a folder; its
+// path is taken as the bytes the URL carries, also when they are not UTF-8.
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    QByteArray path = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
+    event->acceptProposedAction();
+    DropFolder(path.constData(), path.size());
+}
