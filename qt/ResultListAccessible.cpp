@@ -1,0 +1,249 @@
+// The result list as assistive tools see it. Nothing here runs per line:
+// an item interface is made when a tool asks for that line, kept by line
+// index, and all of them are dropped when lines are removed or cleared.
+#include "ResultListAccessible.h"
+#include "ResultList.h"
+
+#include <QWindow>
+
+namespace {
+
+// Makes the list's interface; other scroll areas are left to Qt. The list
+// has no meta-object of its own, so Qt asks under its base class's name.
+QAccessibleInterface* ResultListFactory(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QAbstractScrollArea")) return nullptr;
+    ResultList* list = dynamic_cast<ResultList*>(object);
+    return list ? new ResultListAccessible(list) : nullptr;
+}
+
+}   // namespace
+
+// Registers the factory once; every list calls this when it is made.
+void ResultListAccessible::install()
+{
+    static bool installed = false;
+    if (installed) return;
+    QAccessible::installFactory(ResultListFactory);
+    installed = true;
+}
+
+ResultListAccessible::ResultListAccessible(ResultList* list)
+    : QAccessibleWidget(list, QAccessible::List)
+    , m_list(list)
+{
+    list->m_accessible = this;
+}
+
+ResultListAccessible::~ResultListAccessible()
+{
+    detach();
+}
+
+// Lets go of the list: its items go and the list no longer reports here.
+void ResultListAccessible::detach()
+{
+    if (!m_list) return;
+    forgetItems();
+    m_list->m_accessible = nullptr;
+    m_list = nullptr;
+}
+
+QAccessible::State ResultListAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiSelectable = true;
+    return state;
+}
+
+int ResultListAccessible::childCount() const
+{
+    return m_list ? m_list->count() : 0;
+}
+
+// The item of line index, made on first request.
+QAccessibleInterface* ResultListAccessible::child(int index) const
+{
+    if (!m_list || index < 0 || index >= m_list->count()) return nullptr;
+    const auto found = m_items.constFind(index);
+    if (found != m_items.constEnd()) {
+        if (QAccessibleInterface* item = QAccessible::accessibleInterface(found.value())) return item;
+    }
+    ResultItemAccessible* item = new ResultItemAccessible(m_list, index);
+    m_items.insert(index, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+int ResultListAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const ResultItemAccessible* item = dynamic_cast<const ResultItemAccessible*>(child);
+    if (!m_list || !item || item->list() != m_list || !item->isValid()) return -1;
+    return item->index();
+}
+
+// The item under a point on the screen, if a line is there.
+QAccessibleInterface* ResultListAccessible::childAt(int x, int y) const
+{
+    if (!m_list) return nullptr;
+    const unsigned hit = m_list->hitTest(m_list->viewport()->mapFromGlobal(QPoint(x, y)));
+    return hit < unsigned(m_list->count()) ? child(int(hit)) : nullptr;
+}
+
+// The caret's item while the list has the focus.
+QAccessibleInterface* ResultListAccessible::focusChild() const
+{
+    if (!m_list || !m_list->hasFocus()) return nullptr;
+    return child(m_list->caret());
+}
+
+// Deletes every item made so far; tools that kept one find its id gone.
+void ResultListAccessible::forgetItems()
+{
+    for (QAccessible::Id id : std::as_const(m_items)) QAccessible::deleteAccessibleInterface(id);
+    m_items.clear();
+}
+
+// Tells tools that the lines changed as a whole, in one event.
+void ResultListAccessible::announceReset()
+{
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Tells tools that the user moved the caret, so they read out its line.
+void ResultListAccessible::announceCaret()
+{
+    QAccessibleInterface* item = focusChild();
+    if (!item) return;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Tells tools that the user toggled a line.
+void ResultListAccessible::announceSelection(int index)
+{
+    QAccessibleInterface* item = child(index);
+    if (!item) return;
+    QAccessibleEvent event(item, item->state().selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    QAccessible::updateAccessibility(&event);
+}
+
+ResultItemAccessible::ResultItemAccessible(ResultList* list, int index)
+    : m_list(list)
+    , m_index(index)
+{
+}
+
+bool ResultItemAccessible::isValid() const
+{
+    return m_index < m_list->count();
+}
+
+// Lines are no objects of their own.
+QObject* ResultItemAccessible::object() const
+{
+    return nullptr;
+}
+
+QWindow* ResultItemAccessible::window() const
+{
+    return m_list->window()->windowHandle();
+}
+
+QAccessibleInterface* ResultItemAccessible::childAt(int, int) const
+{
+    return nullptr;
+}
+
+QAccessibleInterface* ResultItemAccessible::parent() const
+{
+    return QAccessible::queryAccessibleInterface(m_list);
+}
+
+QAccessibleInterface* ResultItemAccessible::child(int) const
+{
+    return nullptr;
+}
+
+int ResultItemAccessible::childCount() const
+{
+    return 0;
+}
+
+int ResultItemAccessible::indexOfChild(const QAccessibleInterface*) const
+{
+    return -1;
+}
+
+// The name is the line's text.
+QString ResultItemAccessible::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Name || !isValid()) return QString();
+    return m_list->lineString(m_index);
+}
+
+void ResultItemAccessible::setText(QAccessible::Text, const QString&)
+{
+}
+
+// The line's rectangle on the screen.
+QRect ResultItemAccessible::rect() const
+{
+    if (!isValid()) return QRect();
+    const QRect line = m_list->lineRect(m_index);
+    return QRect(m_list->viewport()->mapToGlobal(line.topLeft()), line.size());
+}
+
+QAccessible::Role ResultItemAccessible::role() const
+{
+    return QAccessible::ListItem;
+}
+
+QAccessible::State ResultItemAccessible::state() const
+{
+    QAccessible::State state;
+    if (!isValid()) {
+        state.invalid = true;
+        return state;
+    }
+    state.selectable = true;
+    state.selected = m_list->isSelected(m_index);
+    state.focusable = true;
+    state.focused = m_index == m_list->caret() && m_list->hasFocus();
+    state.offscreen = !m_list->lineRect(m_index).intersects(m_list->viewport()->rect());
+    return state;
+}
+
+void* ResultItemAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+QStringList ResultItemAccessible::actionNames() const
+{
+    if (!isValid()) return QStringList();
+    return QStringList{ toggleAction(), setFocusAction() };
+}
+
+// Toggling is the user's toggle, as a click; focusing moves the caret there.
+void ResultItemAccessible::doAction(const QString& actionName)
+{
+    if (!isValid()) return;
+    // The program may remove lines on hearing of the toggle, and this item
+    // goes with them: nothing of it is read after the list is called.
+    ResultList* list = m_list;
+    const int index = m_index;
+    if (actionName == toggleAction()) {
+        list->toggleByUser(index);
+    } else if (actionName == setFocusAction()) {
+        list->setFocus();
+        list->setCaret(index);
+    }
+}
+
+QStringList ResultItemAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    if (actionName == toggleAction()) return QStringList{ QStringLiteral("Space") };
+    return QStringList();
+}
