@@ -492,13 +492,15 @@ TEST_F(ResultListTest, HeldPaintingPaintsNothingUntilAsked)
     EXPECT_TRUE(list->viewport()->rect().contains(list->lineRect(list->caret())));
 }
 
-// Counts the model resets assistive tools are sent.
+// What assistive tools have been sent: every event, and the model resets.
+int toolEvents = 0;
 int resetEvents = 0;
 
-void CountResets(QAccessibleEvent* event)
+void CountEvents(QAccessibleEvent* event)
 {
-    if (event->type() != QAccessible::TableModelChanged) return;
-    if (static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset)
+    toolEvents++;
+    if (event->type() == QAccessible::TableModelChanged
+        && static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset)
         resetEvents++;
 }
 
@@ -583,32 +585,45 @@ TEST_F(ResultListTest, ToolsLoseItemsWhenLinesGo)
 }
 
 // Tools hear one model reset when held painting ends and one when the list
-// is cleared, never one per line.
+// is cleared, and nothing per line. Qt sends events only while a bridge to
+// the tools is active, which takes a session bus with the accessibility bus
+// on it, and QT_LINUX_ACCESSIBILITY_ALWAYS_ON set.
 TEST_F(ResultListTest, ToolsHearOneResetNotOnePerLine)
 {
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        EXPECT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }));
+    }
+    if (!QAccessible::isActive()) GTEST_SKIP() << "no accessibility bridge is active";
     ASSERT_NE(QAccessible::queryAccessibleInterface(list), nullptr);
-    resetEvents = 0;
-    QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(CountResets);
-    fill(100);
-    EXPECT_EQ(resetEvents, 0);
+    QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(CountEvents);
+    toolEvents = resetEvents = 0;
 
     list->holdPainting(true);
-    for (int i = 100; i < 1100; i++) {
+    for (int i = 0; i < 1000; i++) {
         std::string path = LinePath(i);
         list->append(path.data(), int(path.size()));
         list->setCaret(i);
         list->setSelected(i, i % 2 == 0);
+        list->setHorizontalExtent(i);
     }
     for (int i = 0; i < 50; i++) list->remove(i);
-    EXPECT_EQ(resetEvents, 0);
+    EXPECT_EQ(toolEvents, 0);
     list->holdPainting(false);
     EXPECT_EQ(resetEvents, 1);
 
+    // A release with nothing changed tells nothing.
     list->holdPainting(true);
     list->holdPainting(false);
     EXPECT_EQ(resetEvents, 1);
     list->clear();
     EXPECT_EQ(resetEvents, 2);
+
+    // The user's own toggle and caret move are told as they happen.
+    fill(3);
+    toolEvents = 0;
+    key(Qt::Key_Down);
+    key(Qt::Key_Space);
+    EXPECT_GE(toolEvents, 2);
     QAccessible::installUpdateHandler(previous);
 }
 
