@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +31,16 @@ constexpr int MaxLines = int(ResultList::NotOverLine);
 
 // Offsets are 32-bit, so the arena holds at most this many bytes.
 constexpr quint64 MaxArenaBytes = 0xFFFFFFFFu;
+
+// The control character Ctrl+A or Ctrl+C types, 0 for any other key.
+char ControlCharOf(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & (Qt::AltModifier | Qt::MetaModifier))) return 0;
+    if (event->key() == Qt::Key_A) return CtrlA;
+    if (event->key() == Qt::Key_C) return CtrlC;
+    return 0;
+}
 
 // The capacity after growing one that is full: half again, within limits.
 quint64 GrownCapacity(quint64 capacity, quint64 needed, quint64 least, quint64 most)
@@ -431,11 +439,13 @@ void ResultList::paintEvent(QPaintEvent* event)
         painter.drawText(textX, rect.top() + baseline, lineString(i));
     }
     if (hasFocus() && m_caret >= first && m_caret <= last) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = lineRect(m_caret);
-        option.backgroundColor = colours.color(m_lines[m_caret].selected ? QPalette::Highlight : QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        // A dotted frame in the line's text colour, as a Win32 list box
+        // draws it: a style's own focus frame may vanish on a selected line,
+        // and the caret is mostly on one just after a click.
+        const QPalette::ColorRole role = m_lines[m_caret].selected ? QPalette::HighlightedText : QPalette::Text;
+        painter.setPen(QPen(colours.color(role), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(lineRect(m_caret).adjusted(0, 0, -1, -1));
     }
 }
 
@@ -508,12 +518,21 @@ void ResultList::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+bool ResultList::event(QEvent* event)
+{
+    // Ctrl+A and Ctrl+C come to the list even where a window's shortcut
+    // has the same keys.
+    if (event->type() == QEvent::ShortcutOverride && ControlCharOf(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void ResultList::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        && (event->key() == Qt::Key_A || event->key() == Qt::Key_C)) {
-        if (onCtrlChar) onCtrlChar(event->key() == Qt::Key_A ? CtrlA : CtrlC);
+    if (const char control = ControlCharOf(event)) {
+        if (onCtrlChar) onCtrlChar(control);
         return;
     }
     int target;

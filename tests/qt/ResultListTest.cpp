@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -338,16 +339,23 @@ TEST_F(ResultListTest, KeysMoveTheCaretAndSpaceToggles)
 }
 
 // Ctrl+A and Ctrl+C, the Delete key's release and the context menu go to
-// the program and change nothing in the list.
+// the program and change nothing in the list; the list takes the two
+// control keys even from a window shortcut on the same keys.
 TEST_F(ResultListTest, ProgramHearsItsKeysAndMenu)
 {
     fill(3);
     QPoint menuAt;
     list->onContextMenu = [&menuAt](QPoint globalPos) { menuAt = globalPos; };
+    QAction selectAll(&window);
+    selectAll.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    window.addAction(&selectAll);
+    int shortcuts = 0;
+    QObject::connect(&selectAll, &QAction::triggered, [&shortcuts] { shortcuts++; });
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_C, Qt::ControlModifier);
     key(Qt::Key_A);
     key(Qt::Key_Delete);
+    EXPECT_EQ(shortcuts, 0);
     EXPECT_EQ(ctrlChars, (std::vector<char>{ 1, 3 }));
     EXPECT_EQ(keyReleases, std::vector<int>{ Qt::Key_Delete });
     EXPECT_EQ(list->selectedCount(), 0);
