@@ -100,6 +100,7 @@ bool ResultList::reserveLine(int length)
     return true;
 }
 
+// Appends a line at the end; its index, or -1 when it cannot be added.
 int ResultList::append(const char* text, int length)
 {
     if (length < 0 || (!text && length > 0) || m_count >= MaxLines) return -1;
@@ -121,17 +122,21 @@ int ResultList::append(const char* text, int length)
     return index;
 }
 
+// The number of lines.
 int ResultList::count() const
 {
     return m_count;
 }
 
+// The line's length in bytes, -1 when there is no such line.
 int ResultList::textLength(int index) const
 {
     if (index < 0 || index >= m_count) return -1;
     return int(m_lines[index].length);
 }
 
+// Copies the line's bytes and a NUL into buffer; the length, or -1 when
+// there is no such line or the bytes and the NUL do not fit in size bytes.
 int ResultList::text(int index, char* buffer, int size) const
 {
     if (index < 0 || index >= m_count || !buffer) return -1;
@@ -177,6 +182,7 @@ void ResultList::releaseSpareStorage()
     }
 }
 
+// Removes one line; the number of lines left, -1 when there was no such line.
 int ResultList::remove(int index)
 {
     if (index < 0 || index >= m_count) return -1;
@@ -213,6 +219,7 @@ int ResultList::remove(int index)
     return m_count;
 }
 
+// Removes every line and gives back all storage.
 void ResultList::clear()
 {
     std::free(m_arena);
@@ -234,11 +241,13 @@ void ResultList::clear()
     viewport()->update();
 }
 
+// Whether the line is selected; false for a non-line.
 bool ResultList::isSelected(int index) const
 {
     return index >= 0 && index < m_count && m_lines[index].selected;
 }
 
+// Selects or deselects a line; nothing for a non-line.
 void ResultList::setSelected(int index, bool on)
 {
     if (index < 0 || index >= m_count || bool(m_lines[index].selected) == on) return;
@@ -251,17 +260,20 @@ void ResultList::setSelected(int index, bool on)
     updateLine(index);
 }
 
+// The number of selected lines, kept as they change.
 int ResultList::selectedCount() const
 {
     return m_selectedCount;
 }
 
+// Puts the caret on a line, wholly in view; an index that names no line changes nothing.
 void ResultList::setCaret(int index)
 {
     if (index < 0 || index >= m_count) return;
     placeCaret(index, true);
 }
 
+// The caret's line, -1 only while there are no lines.
 int ResultList::caret() const
 {
     return m_caret;
@@ -286,6 +298,7 @@ void ResultList::toggleByUser(int index)
     if (onUserSelectionChange) onUserSelectionChange();
 }
 
+// Lets the lines scroll sideways far enough to show a text pixels wide; 0 for no sideways scrolling.
 void ResultList::setHorizontalExtent(int pixels)
 {
     m_extent = qMax(0, pixels);
@@ -295,12 +308,14 @@ void ResultList::setHorizontalExtent(int pixels)
     if (m_left != left) viewport()->update();
 }
 
+// The width in pixels of the bytes as the list shows them, -1 for bad input.
 int ResultList::textWidth(const char* text, int length) const
 {
     if (length < 0 || (!text && length > 0)) return -1;
     return fontMetrics().horizontalAdvance(QString::fromLocal8Bit(text, length));
 }
 
+// The line under a viewport point, or NotOverLine with the nearest line (0 when there are none).
 unsigned ResultList::hitTest(QPoint viewportPos) const
 {
     const qint64 line = qint64(m_top) + RowAt(viewportPos.y(), m_lineHeight);
@@ -309,6 +324,7 @@ unsigned ResultList::hitTest(QPoint viewportPos) const
     return NotOverLine | unsigned(nearest);
 }
 
+// The line's rectangle in viewport coordinates, empty for a non-line.
 QRect ResultList::lineRect(int index) const
 {
     if (index < 0 || index >= m_count) return QRect();
@@ -319,6 +335,8 @@ QRect ResultList::lineRect(int index) const
     return QRect(0, int(qBound(-limit, y, limit)), viewport()->width(), m_lineHeight);
 }
 
+// Holds painting back, or ends the hold: the scroll bars are brought up to
+// date, everything is painted at once and tools hear of what changed.
 void ResultList::holdPainting(bool held)
 {
     m_held = held;
@@ -328,6 +346,8 @@ void ResultList::holdPainting(bool held)
     m_changedWhileHeld = false;
 }
 
+// Paints the lines as they stand now, and the scroll bars too when asked,
+// whether or not painting is held.
 void ResultList::paintNow(bool withScrollBars)
 {
     m_top = qMin(m_top, maxTop());
@@ -418,6 +438,7 @@ void ResultList::updateLine(int index)
     if (rect.intersects(viewport()->rect())) viewport()->update(rect);
 }
 
+// Draws the lines in the area to paint: selected ones highlighted, the caret framed while the list has the focus.
 void ResultList::paintEvent(QPaintEvent* event)
 {
     if (m_count == 0) return;
@@ -449,12 +470,14 @@ void ResultList::paintEvent(QPaintEvent* event)
     }
 }
 
+// A new viewport size changes the page and so the scroll ranges.
 void ResultList::resizeEvent(QResizeEvent*)
 {
     m_top = qMin(m_top, maxTop());
     if (!m_held) syncScrollBars();
 }
 
+// Follows the scroll bars when the user moves them.
 void ResultList::scrollContentsBy(int, int)
 {
     // Our own range and position changes are already in m_top and m_left.
@@ -464,6 +487,8 @@ void ResultList::scrollContentsBy(int, int)
     if (!m_held) viewport()->update();
 }
 
+// A left press toggles the line under it and puts the caret there; a right
+// press only tells the program.
 void ResultList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
@@ -478,11 +503,11 @@ void ResultList::mousePressEvent(QMouseEvent* event)
     }
 }
 
+// The second press of a double click: the program hears of it, but it
+// toggles nothing, as in a Win32 list box, so a quick double click leaves
+// the line toggled once.
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click toggles nothing, as in a Win32
-    // list box: a quick double click leaves the line toggled once. The
-    // program still hears of the press.
     if (event->button() == Qt::LeftButton) {
         if (onLeftPress) onLeftPress();
     } else if (event->button() == Qt::RightButton) {
@@ -490,12 +515,14 @@ void ResultList::mouseDoubleClickEvent(QMouseEvent* event)
     }
 }
 
+// Tells the program of every move over the list, and outside it while a button pressed in it is held.
 void ResultList::mouseMoveEvent(QMouseEvent* event)
 {
     // Dragging selects nothing by itself; the program does its own.
     if (onMouseMove) onMouseMove(event->buttons(), hitTest(event->position().toPoint()));
 }
 
+// Scrolls by the desktop's number of lines a notch.
 void ResultList::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
@@ -512,12 +539,14 @@ void ResultList::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+// The context menu is the program's.
 void ResultList::contextMenuEvent(QContextMenuEvent* event)
 {
     if (onContextMenu) onContextMenu(event->globalPos());
     event->accept();
 }
 
+// Claims the control keys the list hands to the program.
 bool ResultList::event(QEvent* event)
 {
     // Ctrl+A and Ctrl+C come to the list even where a window's shortcut
@@ -529,6 +558,7 @@ bool ResultList::event(QEvent* event)
     return QAbstractScrollArea::event(event);
 }
 
+// Caret keys, Space and the two control keys the program wants.
 void ResultList::keyPressEvent(QKeyEvent* event)
 {
     if (const char control = ControlCharOf(event)) {
@@ -570,6 +600,7 @@ void ResultList::keyPressEvent(QKeyEvent* event)
     if (m_accessible) m_accessible->announceCaret();
 }
 
+// The program hears of Delete when it is let go.
 void ResultList::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) {
@@ -579,6 +610,7 @@ void ResultList::keyReleaseEvent(QKeyEvent* event)
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
+// The caret shows while the list has the focus.
 void ResultList::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
@@ -586,12 +618,14 @@ void ResultList::focusInEvent(QFocusEvent* event)
     if (m_accessible) m_accessible->announceCaret();
 }
 
+// The caret hides with the focus.
 void ResultList::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     if (!m_held) updateLine(m_caret);
 }
 
+// A new font gives new line heights.
 void ResultList::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);

@@ -49,6 +49,7 @@ void ResultListAccessible::detach()
     m_list = nullptr;
 }
 
+// The widget's states, and several lines may be selected.
 QAccessible::State ResultListAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
@@ -56,6 +57,7 @@ QAccessible::State ResultListAccessible::state() const
     return state;
 }
 
+// One item a line.
 int ResultListAccessible::childCount() const
 {
     return m_list ? m_list->count() : 0;
@@ -74,6 +76,7 @@ QAccessibleInterface* ResultListAccessible::child(int index) const
     return item;
 }
 
+// An item's line index, -1 for anything else or an item whose line is gone.
 int ResultListAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     const ResultItemAccessible* item = dynamic_cast<const ResultItemAccessible*>(child);
@@ -134,6 +137,7 @@ ResultItemAccessible::ResultItemAccessible(ResultList* list, int index)
 {
 }
 
+// Valid while its line is there.
 bool ResultItemAccessible::isValid() const
 {
     return m_index < m_list->count();
@@ -145,31 +149,37 @@ QObject* ResultItemAccessible::object() const
     return nullptr;
 }
 
+// The list's window.
 QWindow* ResultItemAccessible::window() const
 {
     return m_list->window()->windowHandle();
 }
 
+// Lines have no parts.
 QAccessibleInterface* ResultItemAccessible::childAt(int, int) const
 {
     return nullptr;
 }
 
+// The list's interface.
 QAccessibleInterface* ResultItemAccessible::parent() const
 {
     return QAccessible::queryAccessibleInterface(m_list);
 }
 
+// Lines have no parts.
 QAccessibleInterface* ResultItemAccessible::child(int) const
 {
     return nullptr;
 }
 
+// Lines have no parts.
 int ResultItemAccessible::childCount() const
 {
     return 0;
 }
 
+// Lines have no parts.
 int ResultItemAccessible::indexOfChild(const QAccessibleInterface*) const
 {
     return -1;
@@ -182,6 +192,7 @@ QString ResultItemAccessible::text(QAccessible::Text t) const
     return m_list->lineString(m_index);
 }
 
+// Tools cannot change a line.
 void ResultItemAccessible::setText(QAccessible::Text, const QString&)
 {
 }
@@ -194,11 +205,13 @@ QRect ResultItemAccessible::rect() const
     return QRect(m_list->viewport()->mapToGlobal(line.topLeft()), line.size());
 }
 
+// Every line is a list item.
 QAccessible::Role ResultItemAccessible::role() const
 {
     return QAccessible::ListItem;
 }
 
+// Selectable, selected, focused (the caret in the focused list) and offscreen when out of view.
 QAccessible::State ResultItemAccessible::state() const
 {
     QAccessible::State state;
@@ -214,12 +227,14 @@ QAccessible::State ResultItemAccessible::state() const
     return state;
 }
 
+// Items offer actions.
 void* ResultItemAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
 }
 
+// Toggling the selection and moving the caret.
 QStringList ResultItemAccessible::actionNames() const
 {
     if (!isValid()) return QStringList();
@@ -242,6 +257,7 @@ void ResultItemAccessible::doAction(const QString& actionName)
     }
 }
 
+// The key that toggles as the action does.
 QStringList ResultItemAccessible::keyBindingsForAction(const QString& actionName) const
 {
     if (actionName == toggleAction()) return QStringList{ QStringLiteral("Space") };

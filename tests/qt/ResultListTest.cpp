@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstring>
 #include <string>
@@ -438,6 +439,54 @@ TEST_F(ResultListTest, CaretRefusesWhatIsNoLine)
     }
     list->setCaret(3);
     EXPECT_EQ(list->lineRect(3).top(), 0);
+}
+
+// The wheel scrolls by the desktop's lines a notch, within the lines there
+// are, and leaves the caret and the selection alone.
+TEST_F(ResultListTest, WheelScrollsTheLines)
+{
+    fill(100);
+    const int step = QApplication::wheelScrollLines();
+    auto turn = [this](int notches) {
+        const QPoint at = lineCentre(0);
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -notches * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+    };
+    auto topLine = [this] { return list->hitTest(QPoint(5, 1)); };
+    turn(1);
+    EXPECT_EQ(topLine(), unsigned(step));
+    turn(2);
+    EXPECT_EQ(topLine(), unsigned(3 * step));
+    turn(-5);
+    EXPECT_EQ(topLine(), 0u);
+    turn(1000);
+    const int page = list->viewport()->height() / list->lineRect(0).height();
+    EXPECT_EQ(topLine(), unsigned(100 - page));
+    EXPECT_EQ(list->caret(), 0);
+    EXPECT_EQ(list->selectedCount(), 0);
+}
+
+// Widths measure the text as shown, and the extent the program gives sets
+// how far the lines scroll sideways.
+TEST_F(ResultListTest, HorizontalExtentSetsTheScrollRange)
+{
+    const std::string wide = "/wide/" + std::string(300, 'w') + "\xff";
+    list->append(wide.data(), int(wide.size()));
+    const int width = list->textWidth(wide.data(), int(wide.size()));
+    EXPECT_GT(width, list->viewport()->width());
+    EXPECT_EQ(list->textWidth("", 0), 0);
+    EXPECT_GT(list->textWidth("/ab", 3), list->textWidth("/a", 2));
+    EXPECT_EQ(list->textWidth(nullptr, 3), -1);
+    EXPECT_EQ(list->textWidth("x", -1), -1);
+
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    list->setHorizontalExtent(width);
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), width - list->viewport()->width());
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    list->setHorizontalExtent(0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 }
 
 // Delivers what is pending, paint requests included.
