@@ -99,6 +99,150 @@ QAccessibleInterface* ResultListAccessible::focusChild() const
     return child(m_list->caret());
 }
 
+// The list as a table, beside what the widget offers.
+void* ResultListAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+// The list has no caption.
+QAccessibleInterface* ResultListAccessible::caption() const
+{
+    return nullptr;
+}
+
+// The list has no summary.
+QAccessibleInterface* ResultListAccessible::summary() const
+{
+    return nullptr;
+}
+
+// The item of a row in the one column.
+QAccessibleInterface* ResultListAccessible::cellAt(int row, int column) const
+{
+    return column == 0 ? child(row) : nullptr;
+}
+
+// One cell a selected line.
+int ResultListAccessible::selectedCellCount() const
+{
+    return selectedRowCount();
+}
+
+// The items of the selected lines; made only when a tool asks for them.
+QList<QAccessibleInterface*> ResultListAccessible::selectedCells() const
+{
+    QList<QAccessibleInterface*> cells;
+    for (int row : selectedRows()) cells.append(child(row));
+    return cells;
+}
+
+// The one column has no heading.
+QString ResultListAccessible::columnDescription(int) const
+{
+    return QString();
+}
+
+// Rows have no headings.
+QString ResultListAccessible::rowDescription(int) const
+{
+    return QString();
+}
+
+// Lines are selected, never the column.
+int ResultListAccessible::selectedColumnCount() const
+{
+    return 0;
+}
+
+// The selected lines, counted as they change.
+int ResultListAccessible::selectedRowCount() const
+{
+    return m_list ? m_list->selectedCount() : 0;
+}
+
+// Paths make one column.
+int ResultListAccessible::columnCount() const
+{
+    return 1;
+}
+
+// One row a line.
+int ResultListAccessible::rowCount() const
+{
+    return childCount();
+}
+
+// Lines are selected, never the column.
+QList<int> ResultListAccessible::selectedColumns() const
+{
+    return QList<int>();
+}
+
+// The selected lines' indexes, found when a tool asks.
+QList<int> ResultListAccessible::selectedRows() const
+{
+    QList<int> rows;
+    const int selected = selectedRowCount();
+    rows.reserve(selected);
+    for (int i = 0; rows.size() < selected && i < m_list->count(); i++) {
+        if (m_list->isSelected(i)) rows.append(i);
+    }
+    return rows;
+}
+
+// Lines are selected, never the column.
+bool ResultListAccessible::isColumnSelected(int) const
+{
+    return false;
+}
+
+// Whether a line is selected.
+bool ResultListAccessible::isRowSelected(int row) const
+{
+    return m_list && m_list->isSelected(row);
+}
+
+// A tool selects a line as the user's click does.
+bool ResultListAccessible::selectRow(int row)
+{
+    return setRowSelected(row, true);
+}
+
+// Lines are selected, never the column.
+bool ResultListAccessible::selectColumn(int)
+{
+    return false;
+}
+
+// A tool deselects a line as the user's click does.
+bool ResultListAccessible::unselectRow(int row)
+{
+    return setRowSelected(row, false);
+}
+
+// Lines are selected, never the column.
+bool ResultListAccessible::unselectColumn(int)
+{
+    return false;
+}
+
+// Items are dropped as their lines go, so a change of the lines as a whole
+// needs nothing more here.
+void ResultListAccessible::modelChange(QAccessibleTableModelChangeEvent*)
+{
+}
+
+// Sets a line's selection as the user's toggle does, telling the program;
+// false for a non-line.
+bool ResultListAccessible::setRowSelected(int row, bool on)
+{
+    if (!m_list || row < 0 || row >= m_list->count()) return false;
+    if (m_list->isSelected(row) != on) m_list->toggleByUser(row);
+    return true;
+}
+
 // Deletes every item made so far; tools that kept one find its id gone.
 void ResultListAccessible::forgetItems()
 {
@@ -227,10 +371,11 @@ QAccessible::State ResultItemAccessible::state() const
     return state;
 }
 
-// Items offer actions.
+// Items offer actions, and are cells of the list as a table.
 void* ResultItemAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
 }
 
@@ -262,4 +407,52 @@ QStringList ResultItemAccessible::keyBindingsForAction(const QString& actionName
 {
     if (actionName == toggleAction()) return QStringList{ QStringLiteral("Space") };
     return QStringList();
+}
+
+// Whether the line is selected.
+bool ResultItemAccessible::isSelected() const
+{
+    return isValid() && m_list->isSelected(m_index);
+}
+
+// The column has no heading.
+QList<QAccessibleInterface*> ResultItemAccessible::columnHeaderCells() const
+{
+    return QList<QAccessibleInterface*>();
+}
+
+// Rows have no headings.
+QList<QAccessibleInterface*> ResultItemAccessible::rowHeaderCells() const
+{
+    return QList<QAccessibleInterface*>();
+}
+
+// Every line is in the one column.
+int ResultItemAccessible::columnIndex() const
+{
+    return 0;
+}
+
+// The row is the line.
+int ResultItemAccessible::rowIndex() const
+{
+    return m_index;
+}
+
+// A cell spans one column.
+int ResultItemAccessible::columnExtent() const
+{
+    return 1;
+}
+
+// A cell spans one row.
+int ResultItemAccessible::rowExtent() const
+{
+    return 1;
+}
+
+// The list as a table.
+QAccessibleInterface* ResultItemAccessible::table() const
+{
+    return parent();
 }

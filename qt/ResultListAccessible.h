@@ -6,7 +6,7 @@
 
 class ResultList;
 
-class ResultListAccessible : public QAccessibleWidget
+class ResultListAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit ResultListAccessible(ResultList* list);
@@ -20,6 +20,31 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    // The list as a table of one column: with it Qt's bridge tells tools
+    // that the list manages its items, so they ask for the ones they need
+    // instead of walking every line, and they can read the selected rows.
+    QAccessibleInterface* caption() const override;
+    QAccessibleInterface* summary() const override;
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override;
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int column) const override;
+    QString rowDescription(int row) const override;
+    int selectedColumnCount() const override;
+    int selectedRowCount() const override;
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override;
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override;
+    bool isRowSelected(int row) const override;
+    bool selectRow(int row) override;
+    bool selectColumn(int column) override;
+    bool unselectRow(int row) override;
+    bool unselectColumn(int column) override;
+    void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
     // Called by the list.
     void forgetItems();
@@ -29,6 +54,8 @@ public:
     void detach();
 
 private:
+    bool setRowSelected(int row, bool on);
+
     ResultList* m_list;
     mutable QHash<int, QAccessible::Id> m_items;   // line index to item id
 };
@@ -36,7 +63,9 @@ private:
 // One line as a list item. It names its line by index: the list drops
 // every item when lines go away, so an index always names the line the
 // item was made for.
-class ResultItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class ResultItemAccessible : public QAccessibleInterface,
+                             public QAccessibleActionInterface,
+                             public QAccessibleTableCellInterface
 {
 public:
     ResultItemAccessible(ResultList* list, int index);
@@ -59,6 +88,15 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
+
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    int columnIndex() const override;
+    int rowIndex() const override;
+    int columnExtent() const override;
+    int rowExtent() const override;
+    QAccessibleInterface* table() const override;
 
     int index() const { return m_index; }
     const ResultList* list() const { return m_list; }

@@ -582,6 +582,8 @@ TEST_F(ResultListTest, ToolsSeeTheLinesAsListItems)
         EXPECT_EQ(item->parent(), tool);
         EXPECT_EQ(tool->indexOfChild(item), i);
         EXPECT_EQ(tool->child(i), item);
+        ASSERT_NE(item->tableCellInterface(), nullptr);
+        EXPECT_EQ(item->tableCellInterface()->rowIndex(), i);
     }
     EXPECT_TRUE(tool->child(1)->text(QAccessible::Name).contains(QChar::ReplacementCharacter));
     EXPECT_EQ(tool->child(6), nullptr);
@@ -601,12 +603,25 @@ TEST_F(ResultListTest, ToolsSeeTheLinesAsListItems)
     const QPoint belowLines = list->viewport()->mapToGlobal(QPoint(5, list->lineRect(5).bottom() + 5));
     EXPECT_EQ(tool->childAt(belowLines.x(), belowLines.y()), nullptr);
 
-    // The toggle action is the user's toggle.
+    // A tool's toggle is the user's toggle, as an item's action or through
+    // the list as a table of one column.
     QAccessibleActionInterface* actions = tool->child(0)->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(list->isSelected(0));
     EXPECT_EQ(selectionChanges, 3);
+    QAccessibleTableInterface* table = tool->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(table->columnCount(), 1);
+    EXPECT_EQ(table->cellAt(2, 0), tool->child(2));
+    EXPECT_TRUE(table->selectRow(5));
+    EXPECT_TRUE(table->unselectRow(0));
+    EXPECT_FALSE(table->selectRow(6));
+    EXPECT_EQ(table->selectedRows(), QList<int>{ 5 });
+    EXPECT_EQ(table->selectedRowCount(), 1);
+    EXPECT_EQ(table->selectedCells(), QList<QAccessibleInterface*>{ tool->child(5) });
+    EXPECT_EQ(selectionChanges, 5);
 }
 
 // Items a tool was given go when their lines go: their ids then find
