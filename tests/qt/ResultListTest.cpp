@@ -48,8 +48,8 @@ std::string LineBytes(const ResultList& list, int index)
     return length < 0 ? std::string("<none>") : std::string(buffer.data(), size_t(length));
 }
 
-// A shown, focused window holding one list of a given number of lines,
-// and what the list's callbacks have told.
+// A shown, focused window holding one list, and what the list's callbacks
+// have told.
 class ResultListTest : public testing::Test
 {
 protected:
@@ -701,9 +701,10 @@ TEST_F(ResultListTest, ToolsHearOneResetNotOnePerLine)
 
 }   // namespace
 
+// Widgets run without a display unless the caller chose a platform.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
