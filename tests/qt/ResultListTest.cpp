@@ -700,12 +700,3 @@ TEST_F(ResultListTest, ToolsHearOneResetNotOnePerLine)
 }
 
 }   // namespace
-
-// Widgets run without a display unless the caller chose a platform.
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
