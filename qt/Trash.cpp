@@ -328,7 +328,7 @@ static int FindMountTop(const char* folder, const struct statx& folderStat, char
         if (!StatPlace(parent, 0, &parentStat)) return 0;
         if (!SameMount(parentStat, folderStat)) return strcmp(top, folder) != 0;
         memcpy(top, parent, strlen(parent) + 1);
-        if (IsMountRoot(parentStat) || strcmp(top, "/") == 0) return 1;
+        if (strcmp(top, "/") == 0) return 1;
     }
 }
 

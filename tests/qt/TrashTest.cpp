@@ -8,6 +8,8 @@
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,6 +26,9 @@ namespace {
 // What a child process reports when it could not take the file capabilities
 // away from itself, so that permission bits would not hold for it.
 const int ChildCannotDrop = 77;
+
+// What a child process reports when it could not make a mount of its own.
+const int ChildCannotMount = 78;
 
 // Removes name in the folder dirFd and everything below it, whatever its
 // permission bits.
@@ -415,6 +420,34 @@ TEST_F(Trash, TopDirectoryTrashOnAnotherDevice)
         RemoveTree(scratch + "/sticky");
     }
     RemoveTree(scratch);
+}
+
+// A bind mount is a mount of its own on the same device: rename() can't
+// leave it, so its folders go to the trash at its top, not the home trash.
+TEST_F(Trash, BindMountHasATrashOfItsOwn)
+{
+    MakeFolder("disk");
+    MakeFolder("disk/victim");
+    MakeFolder("bound");
+    const std::string disk = At("disk");
+    const std::string bound = At("bound");
+    const std::string victim = At("bound/victim");
+    time_t before = time(NULL);
+    // The mount lives in the child's own mount namespace and goes with it.
+    int code = RunInChild(nullptr, [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0
+            || mount(disk.c_str(), bound.c_str(), NULL, MS_BIND, NULL) != 0)
+            return ChildCannotMount;
+        return MoveToTrashUsing(victim.c_str(), homeTrash.c_str()) == 1 ? 0 : 1;
+    });
+    time_t after = time(NULL);
+    if (code == ChildCannotMount) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(code, 0);
+    const std::string own = disk + "/.Trash-" + std::to_string(geteuid());
+    EXPECT_FALSE(Exists(At("disk/victim")));
+    EXPECT_TRUE(IsRealFolder(own + "/files/victim"));
+    EXPECT_TRUE(InfoNames(own + "/info/victim.trashinfo", "victim", before, after));
+    EXPECT_FALSE(Exists(root + "/home"));
 }
 
 TEST(TrashText, IsInsideTrashTable)
