@@ -288,15 +288,13 @@ int DeleteFile(const char* path)
     return unlink(path) == 0;
 }
 
-// A file time in local time; not valid when the system can't convert it or
-// the year comes out before year 1.
-static LocalTime ToLocalTime(const struct statx_timestamp& stamp)
+LocalTime LocalTimeFromSeconds(long long seconds)
 {
     enum { TmYearBase = 1900, TmMonthBase = 1 };
     LocalTime result = {};
-    time_t seconds = (time_t)stamp.tv_sec;
+    time_t value = (time_t)seconds;
     struct tm parts;
-    if ((long long)seconds != stamp.tv_sec || !localtime_r(&seconds, &parts)) return result;
+    if ((long long)value != seconds || !localtime_r(&value, &parts)) return result;
     long long year = (long long)parts.tm_year + TmYearBase;
     if (year < 1) return result;
     result.valid = 1;
@@ -319,8 +317,8 @@ int FolderTimes(const char* path, FolderTimesRecord* out)
     unsigned int wanted = STATX_TYPE | STATX_BTIME | STATX_MTIME | STATX_ATIME;
     if (statx(AT_FDCWD, path, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0) return 0;
     if (!(sx.stx_mask & STATX_TYPE) || !S_ISDIR(sx.stx_mode)) return 0;
-    if (sx.stx_mask & STATX_BTIME) out->created = ToLocalTime(sx.stx_btime);
-    if (sx.stx_mask & STATX_MTIME) out->modified = ToLocalTime(sx.stx_mtime);
-    if (sx.stx_mask & STATX_ATIME) out->accessed = ToLocalTime(sx.stx_atime);
+    if (sx.stx_mask & STATX_BTIME) out->created = LocalTimeFromSeconds(sx.stx_btime.tv_sec);
+    if (sx.stx_mask & STATX_MTIME) out->modified = LocalTimeFromSeconds(sx.stx_mtime.tv_sec);
+    if (sx.stx_mask & STATX_ATIME) out->accessed = LocalTimeFromSeconds(sx.stx_atime.tv_sec);
     return 1;
 }

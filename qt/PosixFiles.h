@@ -47,6 +47,10 @@ int RemoveFolder(const char* path);
 // Removes the file (or link) at path. 1 when removed, 0 when not.
 int DeleteFile(const char* path);
 
+// A time in seconds since 1970 (UTC) as local time; not valid when the system
+// can't convert it or the year comes out before year 1.
+LocalTime LocalTimeFromSeconds(long long seconds);
+
 // Reads the times of the folder at path. Returns 0 when it can't be queried
 // or is not a folder. created is valid only where the file system keeps a
 // birth time.

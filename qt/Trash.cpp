@@ -287,7 +287,8 @@ static int MakeFolders(const char* path)
         char kept = partial[i];
         partial[i] = 0;
         struct stat st;
-        int made = mkdir(partial, TrashFolderMode) == 0 || (errno == EEXIST && stat(partial, &st) == 0 && S_ISDIR(st.st_mode));
+        int made = mkdir(partial, TrashFolderMode) == 0
+                   || (errno == EEXIST && stat(partial, &st) == 0 && S_ISDIR(st.st_mode));
         partial[i] = kept;
         if (!made) return 0;
     }
@@ -351,23 +352,6 @@ static int PrepareTopTrash(const char* top, const char* folder, char (&trash)[PA
     return JoinPath(trash, top, ownName) && !IsAtOrBelow(trash, folder) && EnsureFolder(trash, 1, uid);
 }
 
-static LocalTime CurrentLocalTime()
-{
-    enum { TmYearBase = 1900, TmMonthBase = 1 };
-    LocalTime result = {};
-    time_t now = time(NULL);
-    struct tm parts;
-    if (!localtime_r(&now, &parts)) return result;
-    result.valid = 1;
-    result.year = (unsigned int)(parts.tm_year + TmYearBase);
-    result.month = (unsigned int)(parts.tm_mon + TmMonthBase);
-    result.day = (unsigned int)parts.tm_mday;
-    result.hour = (unsigned int)parts.tm_hour;
-    result.minute = (unsigned int)parts.tm_min;
-    result.second = (unsigned int)parts.tm_sec;
-    return result;
-}
-
 static int WriteAll(int fd, const char* text, size_t length)
 {
     while (length > 0) {
@@ -423,7 +407,7 @@ int MoveToTrashUsing(const char* path, const char* homeTrash)
     if (!EnsureFolder(filesFolder, 0, 0) || !EnsureFolder(infoFolder, 0, 0)) return 0;
 
     char text[TrashInfoMaxBytes];
-    int textLength = BuildTrashInfo(text, sizeof(text), infoPath, CurrentLocalTime());
+    int textLength = BuildTrashInfo(text, sizeof(text), infoPath, LocalTimeFromSeconds(time(NULL)));
     if (textLength < 0) return 0;
 
     for (unsigned int attempt = 1; attempt <= MaxNameAttempts; attempt++) {

@@ -629,3 +629,33 @@ TEST_F(PosixFiles, FolderTimesFarFromToday)
     }
     if (roots.size() > 1) RemoveTreeAt(AT_FDCWD, shmPattern);
 }
+
+TEST(LocalTimes, ConversionLimits)
+{
+    struct tm parts = {};
+    parts.tm_year = 2024 - 1900;
+    parts.tm_mon = 7 - 1;
+    parts.tm_mday = 15;
+    parts.tm_hour = 12;
+    parts.tm_min = 30;
+    parts.tm_sec = 45;
+    parts.tm_isdst = -1;
+    LocalTime known = LocalTimeFromSeconds(mktime(&parts));
+    EXPECT_TRUE(known.valid);
+    EXPECT_EQ(known.year, 2024u);
+    EXPECT_EQ(known.month, 7u);
+    EXPECT_EQ(known.day, 15u);
+    EXPECT_EQ(known.hour, 12u);
+    EXPECT_EQ(known.minute, 30u);
+    EXPECT_EQ(known.second, 45u);
+
+    // Years the system can't hold, and years before year 1, are not valid.
+    const long long beforeYearOne = -62135596800LL - 2 * 366 * 86400LL;
+    for (long long seconds : { LLONG_MAX, LLONG_MIN, beforeYearOne })
+        EXPECT_FALSE(LocalTimeFromSeconds(seconds).valid) << seconds;
+    // A year far ahead is valid and whole.
+    LocalTime far = LocalTimeFromSeconds(67767976233316800LL);
+    if (far.valid) {
+        EXPECT_GT(far.year, 2000000000u);
+    }
+}

@@ -155,7 +155,9 @@ std::string InfoText(const std::string& encodedPath, time_t when)
     std::string text = ReadFile(path);
     for (time_t when = before; when <= after; when++)
         if (text == InfoText(encodedPath, when)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << " holds:\n" << text << "expected:\n" << InfoText(encodedPath, before);
+    return ::testing::AssertionFailure() << path << " holds:\n"
+                                         << text << "expected:\n"
+                                         << InfoText(encodedPath, before);
 }
 
 // A temporary folder with a home trash inside it, not made yet.
@@ -180,7 +182,10 @@ protected:
 
     // Moves the folder at relative into the test's home trash, and returns
     // what MoveToTrashUsing returned.
-    int TrashFolder(const std::string& relative) const { return MoveToTrashUsing(At(relative).c_str(), homeTrash.c_str()); }
+    int TrashFolder(const std::string& relative) const
+    {
+        return MoveToTrashUsing(At(relative).c_str(), homeTrash.c_str());
+    }
 
     std::string root;
     std::string homeTrash;
@@ -556,7 +561,8 @@ int PlainInsideTrash(const std::string& path, const std::string& homeTrash)
 
 TEST(TrashText, IsInsideTrashOnGeneratedPaths)
 {
-    const char* const pieces[] = { "/", "//", ".Trash", ".Trash-", "7", "42", "a", "\xff", "-", "/h/Trash", "/h/Trash/" };
+    const char* const pieces[] = { "/", "//", ".Trash", ".Trash-", "7", "42",
+                                   "a", "\xff", "-", "/h/Trash", "/h/Trash/" };
     const char* const homes[] = { "/h/Trash", "/h/Trash/", "", "/" };
     const int pieceCount = sizeof(pieces) / sizeof(pieces[0]);
     unsigned int seed = 12345;
@@ -612,7 +618,8 @@ TEST(TrashText, InfoTextTable)
         LocalTime when;
         const char* text;
     } cases[] = {
-        { "/root/Old", { 1, 2024, 3, 9, 14, 5, 7 }, "[Trash Info]\nPath=/root/Old\nDeletionDate=2024-03-09T14:05:07\n" },
+        { "/root/Old", { 1, 2024, 3, 9, 14, 5, 7 },
+          "[Trash Info]\nPath=/root/Old\nDeletionDate=2024-03-09T14:05:07\n" },
         { "data/a b", { 1, 987, 1, 2, 3, 4, 5 }, "[Trash Info]\nPath=data/a%20b\nDeletionDate=0987-01-02T03:04:05\n" },
         { "/\xff", { 1, 1999, 12, 31, 23, 59, 59 }, "[Trash Info]\nPath=/%FF\nDeletionDate=1999-12-31T23:59:59\n" },
     };
