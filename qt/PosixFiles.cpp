@@ -293,17 +293,17 @@ LocalTime LocalTimeFromSeconds(long long seconds)
     enum { TmYearBase = 1900, TmMonthBase = 1 };
     LocalTime result = {};
     time_t value = (time_t)seconds;
-    struct tm parts;
-    if ((long long)value != seconds || !localtime_r(&value, &parts)) return result;
-    long long year = (long long)parts.tm_year + TmYearBase;
+    struct tm fields;
+    if ((long long)value != seconds || !localtime_r(&value, &fields)) return result;
+    long long year = (long long)fields.tm_year + TmYearBase;
     if (year < 1) return result;
     result.valid = 1;
     result.year = (unsigned int)year;
-    result.month = (unsigned int)(parts.tm_mon + TmMonthBase);
-    result.day = (unsigned int)parts.tm_mday;
-    result.hour = (unsigned int)parts.tm_hour;
-    result.minute = (unsigned int)parts.tm_min;
-    result.second = (unsigned int)parts.tm_sec;
+    result.month = (unsigned int)(fields.tm_mon + TmMonthBase);
+    result.day = (unsigned int)fields.tm_mday;
+    result.hour = (unsigned int)fields.tm_hour;
+    result.minute = (unsigned int)fields.tm_min;
+    result.second = (unsigned int)fields.tm_sec;
     return result;
 }
 

@@ -529,22 +529,22 @@ TEST_F(PosixFiles, RemovingFoldersAndFiles)
 TEST_F(PosixFiles, FolderTimesInLocalTime)
 {
     MakeFolder("folder");
-    struct tm modifiedParts = {};
-    modifiedParts.tm_year = 2001 - 1900;
-    modifiedParts.tm_mon = 2 - 1;
-    modifiedParts.tm_mday = 3;
-    modifiedParts.tm_hour = 4;
-    modifiedParts.tm_min = 5;
-    modifiedParts.tm_sec = 6;
-    modifiedParts.tm_isdst = -1;
-    struct tm accessedParts = modifiedParts;
-    accessedParts.tm_year = 2019 - 1900;
-    accessedParts.tm_mon = 11 - 1;
-    accessedParts.tm_mday = 28;
-    accessedParts.tm_hour = 23;
-    accessedParts.tm_min = 59;
-    accessedParts.tm_sec = 58;
-    struct timespec stamps[2] = { { mktime(&accessedParts), 0 }, { mktime(&modifiedParts), 0 } };
+    struct tm modifiedFields = {};
+    modifiedFields.tm_year = 2001 - 1900;
+    modifiedFields.tm_mon = 2 - 1;
+    modifiedFields.tm_mday = 3;
+    modifiedFields.tm_hour = 4;
+    modifiedFields.tm_min = 5;
+    modifiedFields.tm_sec = 6;
+    modifiedFields.tm_isdst = -1;
+    struct tm accessedFields = modifiedFields;
+    accessedFields.tm_year = 2019 - 1900;
+    accessedFields.tm_mon = 11 - 1;
+    accessedFields.tm_mday = 28;
+    accessedFields.tm_hour = 23;
+    accessedFields.tm_min = 59;
+    accessedFields.tm_sec = 58;
+    struct timespec stamps[2] = { { mktime(&accessedFields), 0 }, { mktime(&modifiedFields), 0 } };
     ASSERT_EQ(utimensat(AT_FDCWD, At("folder").c_str(), stamps, 0), 0);
 
     FolderTimesRecord times;
@@ -632,15 +632,15 @@ TEST_F(PosixFiles, FolderTimesFarFromToday)
 
 TEST(LocalTimes, ConversionLimits)
 {
-    struct tm parts = {};
-    parts.tm_year = 2024 - 1900;
-    parts.tm_mon = 7 - 1;
-    parts.tm_mday = 15;
-    parts.tm_hour = 12;
-    parts.tm_min = 30;
-    parts.tm_sec = 45;
-    parts.tm_isdst = -1;
-    LocalTime known = LocalTimeFromSeconds(mktime(&parts));
+    struct tm fields = {};
+    fields.tm_year = 2024 - 1900;
+    fields.tm_mon = 7 - 1;
+    fields.tm_mday = 15;
+    fields.tm_hour = 12;
+    fields.tm_min = 30;
+    fields.tm_sec = 45;
+    fields.tm_isdst = -1;
+    LocalTime known = LocalTimeFromSeconds(mktime(&fields));
     EXPECT_TRUE(known.valid);
     EXPECT_EQ(known.year, 2024u);
     EXPECT_EQ(known.month, 7u);

@@ -141,10 +141,10 @@ unsigned int PermissionBits(const std::string& path)
 // The .trashinfo text for encodedPath deleted at the local time when.
 std::string InfoText(const std::string& encodedPath, time_t when)
 {
-    struct tm parts;
-    localtime_r(&when, &parts);
+    struct tm fields;
+    localtime_r(&when, &fields);
     char date[64];
-    strftime(date, sizeof(date), "%Y-%m-%dT%H:%M:%S", &parts);
+    strftime(date, sizeof(date), "%Y-%m-%dT%H:%M:%S", &fields);
     return "[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + date + "\n";
 }
 
