@@ -60,7 +60,7 @@ struct Arena {
     Listing** listings;
     size_t listingSlots;
     size_t listingCount;    // allocated listings
-    size_t openCount;       // open listings, the top ones of listings
+    size_t openCount;       // listings[0 .. openCount) are open
 };
 
 Arena arena;
