@@ -1,0 +1,661 @@
+// The Linux file operations on real folder trees made in a temporary folder.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/capability.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "PosixFiles.h"
+
+namespace {
+
+// What a child process reports when it could not take the file capabilities
+// away from itself, so that permission bits would not hold for it.
+const int ChildCannotDrop = 77;
+
+// Removes name in the folder dirFd and everything below it, whatever its
+// permission bits and however long its paths.
+void RemoveTreeAt(int dirFd, const char* name)
+{
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlinkat(dirFd, name, 0);
+        return;
+    }
+    fchmodat(dirFd, name, 0700, 0);
+    int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        std::vector<std::string> names;
+        DIR* folder = fdopendir(fd);
+        while (const dirent* entry = readdir(folder))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        for (const std::string& inner : names) RemoveTreeAt(dirfd(folder), inner.c_str());
+        closedir(folder);
+    }
+    unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+// Takes away the capabilities that let root pass permission bits.
+int DropFileCapabilities()
+{
+    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return 0;
+    for (int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER }) {
+        unsigned int bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs body in a child process that permission bits hold for, and returns its
+// exit code; ChildCannotDrop when the bits can't be made to hold.
+// locked, a folder with no permission bits, proves that they do.
+template <typename Body>
+int RunWithPermissionBits(const std::string& locked, Body body)
+{
+    fflush(NULL);
+    pid_t child = fork();
+    if (child == 0) {
+        if (!DropFileCapabilities()) _exit(ChildCannotDrop);
+        int fd = open(locked.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) _exit(ChildCannotDrop);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// One entry as NextEntry delivered it.
+struct Listed {
+    std::string name;
+    int isFolder;
+};
+
+// The whole listing of path: its entries and how it ended; opened 0 when it
+// could not be opened.
+struct Listing {
+    int opened;
+    std::vector<Listed> entries;
+    int end;
+};
+
+Listing ListAll(const std::string& path)
+{
+    Listing result = { 0, {}, 0 };
+    void* handle = OpenListing(path.c_str());
+    if (!handle) return result;
+    result.opened = 1;
+    const char* name;
+    int isFolder;
+    while ((result.end = NextEntry(handle, &name, &isFolder)) == 1) result.entries.push_back({ name, isFolder });
+    CloseListing(handle);
+    return result;
+}
+
+class PosixFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/PosixFilesTest.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+
+    void TearDown() override
+    {
+        if (!root.empty()) RemoveTreeAt(AT_FDCWD, root.c_str());
+    }
+
+    std::string At(const std::string& relative) const { return root + "/" + relative; }
+
+    void MakeFolder(const std::string& relative) const { ASSERT_EQ(mkdir(At(relative).c_str(), 0755), 0) << relative; }
+
+    void MakeFile(const std::string& relative) const
+    {
+        int fd = open(At(relative).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << relative;
+        close(fd);
+    }
+
+    void MakeLink(const std::string& target, const std::string& relative) const
+    {
+        ASSERT_EQ(symlink(target.c_str(), At(relative).c_str()), 0) << relative;
+    }
+
+    std::string root;
+};
+
+}  // namespace
+
+TEST_F(PosixFiles, ListingComesInByteOrderWithoutDotEntries)
+{
+    // Made in an order of their own; bytes from 0x80 up sort after ASCII.
+    const char* const files[] = { "b", "\xffz", "a0", "~", "10", "A", "\x80x", ".hidden", "a\x7f" };
+    const char* const folders[] = { "_", "\xc3\xa9", "9", "B", "a" };
+    for (const char* name : files) MakeFile(name);
+    for (const char* name : folders) MakeFolder(name);
+
+    const Listed expected[] = {
+        { ".hidden", 0 }, { "10", 0 }, { "9", 1 }, { "A", 0 }, { "B", 1 }, { "_", 1 }, { "a", 1 },
+        { "a0", 0 }, { "a\x7f", 0 }, { "b", 0 }, { "~", 0 }, { "\x80x", 0 }, { "\xc3\xa9", 1 }, { "\xffz", 0 },
+    };
+    for (int run = 0; run < 2; run++) {
+        Listing listing = ListAll(root);
+        ASSERT_TRUE(listing.opened);
+        EXPECT_EQ(listing.end, 0);
+        ASSERT_EQ(listing.entries.size(), sizeof(expected) / sizeof(expected[0]));
+        for (size_t i = 0; i < listing.entries.size(); i++) {
+            EXPECT_EQ(listing.entries[i].name, expected[i].name) << "entry " << i;
+            EXPECT_EQ(listing.entries[i].isFolder, expected[i].isFolder) << expected[i].name;
+        }
+    }
+}
+
+TEST_F(PosixFiles, EmptyFolderAndRootListings)
+{
+    MakeFolder("empty");
+    Listing empty = ListAll(At("empty"));
+    ASSERT_TRUE(empty.opened);
+    EXPECT_TRUE(empty.entries.empty());
+    EXPECT_EQ(empty.end, 0);
+
+    // One trailing '/' names the same folder; the root is "/".
+    MakeFile("empty/file");
+    Listing withSlash = ListAll(At("empty/"));
+    ASSERT_TRUE(withSlash.opened);
+    ASSERT_EQ(withSlash.entries.size(), 1u);
+    EXPECT_EQ(withSlash.entries[0].name, "file");
+
+    Listing top = ListAll("/");
+    ASSERT_TRUE(top.opened);
+    EXPECT_EQ(top.end, 0);
+    int tmpFound = 0;
+    for (const Listed& entry : top.entries) {
+        EXPECT_NE(entry.name, ".");
+        EXPECT_NE(entry.name, "..");
+        if (entry.name == "tmp") tmpFound = entry.isFolder;
+    }
+    EXPECT_TRUE(tmpFound);
+}
+
+TEST_F(PosixFiles, LinksAreEntriesButNeverFolders)
+{
+    MakeFolder("real");
+    MakeFile("file");
+    MakeLink(At("real"), "toFolder");
+    MakeLink("real", "toFolderRelative");
+    MakeLink(At("file"), "toFile");
+    MakeLink(At("nowhere"), "dangling");
+    MakeLink("loop", "loop");
+
+    Listing listing = ListAll(root);
+    ASSERT_TRUE(listing.opened);
+    ASSERT_EQ(listing.entries.size(), 7u);
+    for (const Listed& entry : listing.entries) EXPECT_EQ(entry.isFolder, entry.name == "real") << entry.name;
+
+    // A link is not entered, with or without a trailing '/'.
+    for (const char* link : { "toFolder", "toFolder/", "toFolderRelative", "toFolderRelative/", "loop", "dangling/" })
+        EXPECT_FALSE(ListAll(At(link)).opened) << link;
+}
+
+TEST_F(PosixFiles, WhatCannotBeListed)
+{
+    MakeFile("file");
+    std::string tooLong = root + "/" + std::string(PATH_MAX, 'x');
+    tooLong.resize(PATH_MAX);
+    const std::string cases[] = { At("missing"), At("file"), At("file/"), At("missing/deeper"), "", tooLong };
+    for (const std::string& path : cases) EXPECT_FALSE(ListAll(path).opened) << path.substr(0, 80);
+}
+
+TEST_F(PosixFiles, PathKinds)
+{
+    MakeFolder("folder");
+    MakeFile("file");
+    MakeLink(At("folder"), "toFolder");
+    MakeLink(At("file"), "toFile");
+    MakeLink(At("nowhere"), "dangling");
+    mkfifo(At("fifo").c_str(), 0644);
+    struct Case {
+        std::string path;
+        int kind;
+    } const cases[] = {
+        { At("folder"), PathFolder },       { At("folder/"), PathFolder },    { root, PathFolder },
+        { "/", PathFolder },                { At("file"), PathNotFolder },    { At("fifo"), PathNotFolder },
+        { At("toFolder"), PathNotFolder },  { At("toFolder/"), PathNotFolder }, { At("toFile"), PathNotFolder },
+        { At("dangling"), PathNotFolder },  { At("missing"), PathMissing },   { At("file/inside"), PathMissing },
+        { "", PathMissing },
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathKind(c.path.c_str()), c.kind) << c.path;
+}
+
+TEST_F(PosixFiles, UnreadableFolders)
+{
+    MakeFolder("locked");
+    MakeFile("locked/inside");
+    MakeFolder("closedLater");
+    ASSERT_EQ(chmod(At("locked").c_str(), 0), 0);
+
+    // The parent lists it as a folder all the same.
+    Listing parent = ListAll(root);
+    ASSERT_EQ(parent.entries.size(), 2u);
+    EXPECT_EQ(parent.entries[1].name, "locked");
+    EXPECT_EQ(parent.entries[1].isFolder, 1);
+
+    std::string locked = At("locked");
+    std::string inside = At("locked/inside");
+    std::string closedLater = At("closedLater");
+    int code = RunWithPermissionBits(locked, [&] {
+        if (OpenListing(locked.c_str())) return 1;
+        // What can't be looked at for lack of access is not taken as missing.
+        if (PathKind(inside.c_str()) != PathNotFolder) return 2;
+        if (PathKind(locked.c_str()) != PathFolder) return 3;
+        // Readable when listed, unreadable by the time it is entered.
+        void* outer = OpenListing(closedLater.c_str());
+        if (!outer) return 4;
+        chmod(closedLater.c_str(), 0);
+        if (OpenListing(closedLater.c_str())) return 5;
+        const char* name;
+        int isFolder;
+        if (NextEntry(outer, &name, &isFolder) != 0) return 6;
+        CloseListing(outer);
+        return 0;
+    });
+    if (code == ChildCannotDrop) GTEST_SKIP() << "permission bits can't be made to hold for this process";
+    EXPECT_EQ(code, 0);
+    // Nothing was lost on the way.
+    chmod(At("locked").c_str(), 0700);
+    EXPECT_EQ(PathKind(inside.c_str()), PathNotFolder);
+}
+
+TEST_F(PosixFiles, FolderThatVanishesBeforeItIsEntered)
+{
+    MakeFolder("gone");
+    MakeFolder("stays");
+    void* outer = OpenListing(root.c_str());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(rmdir(At("gone").c_str()), 0);
+    const char* name;
+    int isFolder;
+    ASSERT_EQ(NextEntry(outer, &name, &isFolder), 1);
+    EXPECT_STREQ(name, "gone");
+    EXPECT_EQ(OpenListing(At(name).c_str()), nullptr);
+    ASSERT_EQ(NextEntry(outer, &name, &isFolder), 1);
+    EXPECT_STREQ(name, "stays");
+    void* inner = OpenListing(At(name).c_str());
+    EXPECT_NE(inner, nullptr);
+    CloseListing(inner);
+    EXPECT_EQ(NextEntry(outer, &name, &isFolder), 0);
+    CloseListing(outer);
+}
+
+// Each level holds many long names and one folder "sub" that leads deeper, so
+// that the nested listings outgrow the first name blocks.
+TEST_F(PosixFiles, NestedListingsKeepTheirEntries)
+{
+    const int levels = 8;
+    const int namesPerLevel = 300;
+    const std::string padding(200, 'p');
+    std::vector<std::vector<std::string>> expected(levels);
+    std::string relative;
+    for (int level = 0; level < levels; level++) {
+        if (level > 0) {
+            relative += relative.empty() ? "sub" : "/sub";
+            MakeFolder(relative);
+        }
+        std::string prefix = relative.empty() ? "" : relative + "/";
+        for (int i = 0; i < namesPerLevel; i++) {
+            char number[16];
+            snprintf(number, sizeof(number), "%03d-%d", i, level);
+            std::string name = std::string(number) + padding;
+            MakeFile(prefix + name);
+            expected[level].push_back(name);
+        }
+        expected[level].push_back("sub");
+    }
+    MakeFolder(relative + "/sub");
+
+    // Reads half of each level's names, goes one level deeper, and checks
+    // after the deeper listing closed that the names already handed out are
+    // unchanged and the rest follow in order.
+    struct Walker {
+        const std::vector<std::vector<std::string>>& expected;
+        int Walk(const std::string& path, int level)
+        {
+            void* handle = OpenListing(path.c_str());
+            if (!handle) return 0;
+            std::vector<const char*> handedOut;
+            const char* name;
+            int isFolder;
+            size_t half = expected[level].size() / 2;
+            for (size_t i = 0; i < half; i++) {
+                if (NextEntry(handle, &name, &isFolder) != 1 || expected[level][i] != name || isFolder) return 0;
+                handedOut.push_back(name);
+            }
+            if (level + 1 < (int)expected.size() && !Walk(path + "/sub", level + 1)) return 0;
+            for (size_t i = 0; i < half; i++)
+                if (expected[level][i] != handedOut[i]) return 0;
+            for (size_t i = half; i < expected[level].size(); i++) {
+                if (NextEntry(handle, &name, &isFolder) != 1 || expected[level][i] != name) return 0;
+                if (isFolder != (expected[level][i] == "sub")) return 0;
+            }
+            int end = NextEntry(handle, &name, &isFolder);
+            CloseListing(handle);
+            return end == 0;
+        }
+    } walker = { expected };
+    // Again, on the arena the first walk left behind.
+    EXPECT_TRUE(walker.Walk(root, 0));
+    EXPECT_TRUE(walker.Walk(root, 0));
+}
+
+TEST_F(PosixFiles, ClosingAnOuterListingClosesTheInnerOnes)
+{
+    MakeFolder("a");
+    MakeFolder("a/b");
+    MakeFile("a/b/file");
+    MakeFile("c");
+    void* outer = OpenListing(At("a").c_str());
+    void* inner = OpenListing(At("a/b").c_str());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    CloseListing(outer);
+    // Already closed with the outer one: left alone.
+    CloseListing(inner);
+    Listing after = ListAll(root);
+    ASSERT_EQ(after.entries.size(), 2u);
+    EXPECT_EQ(after.entries[0].name, "a");
+    EXPECT_EQ(after.entries[1].name, "c");
+    CloseListing(nullptr);
+    const char* name;
+    int isFolder;
+    EXPECT_EQ(NextEntry(nullptr, &name, &isFolder), -1);
+}
+
+// A walk 1,000 folders deep keeps no descriptor open per level: it works
+// with far fewer descriptors allowed than levels.
+TEST_F(PosixFiles, DeepNestingHoldsNoDescriptors)
+{
+    const int depth = 1000;
+    const rlim_t allowedDescriptors = 64;
+    std::vector<std::string> paths;
+    std::string path = root;
+    for (int i = 0; i < depth; i++) {
+        path += "/d";
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << i;
+        paths.push_back(path);
+    }
+
+    fflush(NULL);
+    pid_t child = fork();
+    if (child == 0) {
+        struct rlimit limit = { allowedDescriptors, allowedDescriptors };
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(1);
+        std::vector<void*> handles;
+        for (const std::string& folder : paths) {
+            void* handle = OpenListing(folder.c_str());
+            if (!handle) _exit(2);
+            handles.push_back(handle);
+        }
+        const char* name;
+        int isFolder;
+        for (size_t i = handles.size(); i-- > 0;) {
+            int expectedEntry = i + 1 < handles.size();
+            if (NextEntry(handles[i], &name, &isFolder) != expectedEntry) _exit(3);
+            if (expectedEntry && (strcmp(name, "d") != 0 || !isFolder)) _exit(4);
+            CloseListing(handles[i]);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // Removed deepest first, each folder empty by then.
+    for (size_t i = paths.size(); i-- > 0;) ASSERT_EQ(RemoveFolder(paths[i].c_str()), 1) << i;
+}
+
+// A folder whose path is exactly PATH_MAX - 1 bytes, made with relative
+// mkdir and chdir, and its parent named with one trailing '/'.
+TEST_F(PosixFiles, PathAtTheLengthLimit)
+{
+    const size_t limit = PATH_MAX - 1;
+    const size_t componentBytes = 200;
+    int startFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(startFolder, 0);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    std::string path = root;
+    std::string parent;
+    int made = 1;
+    int componentIndex = 0;
+    while (made && path.size() < limit) {
+        size_t room = limit - path.size() - 1;
+        size_t nameBytes = room <= componentBytes ? room : componentBytes;
+        // Leave room for a last name of at least one byte after its '/'.
+        if (room > componentBytes && room - componentBytes < 2) nameBytes = componentBytes / 2;
+        std::string name(nameBytes, (char)('a' + componentIndex++ % 26));
+        // The last name gets a byte that is not UTF-8.
+        if (room <= componentBytes) name[0] = '\xfe';
+        made = mkdir(name.c_str(), 0755) == 0 && chdir(name.c_str()) == 0;
+        parent = path;
+        path += "/" + name;
+    }
+    int fileMade = made ? close(open("file", O_WRONLY | O_CREAT, 0644)) == 0 : 0;
+    ASSERT_EQ(fchdir(startFolder), 0);
+    close(startFolder);
+    ASSERT_TRUE(made && fileMade);
+    ASSERT_EQ(path.size(), limit);
+
+    Listing deepest = ListAll(path);
+    ASSERT_TRUE(deepest.opened);
+    ASSERT_EQ(deepest.entries.size(), 1u);
+    EXPECT_EQ(deepest.entries[0].name, "file");
+
+    Listing parentListing = ListAll(parent + "/");
+    ASSERT_TRUE(parentListing.opened);
+    ASSERT_EQ(parentListing.entries.size(), 1u);
+    EXPECT_EQ(parentListing.entries[0].isFolder, 1);
+    EXPECT_EQ(parent + "/" + parentListing.entries[0].name, path);
+
+    // One byte more is past the limit.
+    EXPECT_FALSE(ListAll(path + "/").opened);
+    EXPECT_EQ(PathKind(path.c_str()), PathFolder);
+    FolderTimesRecord times;
+    EXPECT_EQ(FolderTimes(path.c_str(), &times), 1);
+    EXPECT_TRUE(times.modified.valid);
+
+    // Not empty yet, so not removed; removed once the file is gone.
+    EXPECT_EQ(RemoveFolder(path.c_str()), 0);
+    int folderFd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    ASSERT_EQ(unlinkat(folderFd, "file", 0), 0);
+    close(folderFd);
+    EXPECT_EQ(RemoveFolder(path.c_str()), 1);
+    EXPECT_EQ(PathKind(path.c_str()), PathMissing);
+}
+
+TEST_F(PosixFiles, RemovingFoldersAndFiles)
+{
+    MakeFolder("empty");
+    MakeFolder("full");
+    MakeFile("full/kept");
+    MakeFolder("target");
+    MakeLink(At("target"), "toTarget");
+    MakeFile("file");
+    MakeLink(At("file"), "toFile");
+    enum { Folder, File };
+    struct Case {
+        const char* name;
+        int operation;
+        int done;
+        int kindAfter;
+    } const cases[] = {
+        { "empty", Folder, 1, PathMissing },
+        // The point of removing with rmdir: a folder that is not empty stays.
+        { "full", Folder, 0, PathFolder },
+        { "missing", Folder, 0, PathMissing },
+        { "file", Folder, 0, PathNotFolder },
+        // A link to an empty folder is not a folder; the folder stays too.
+        { "toTarget", Folder, 0, PathNotFolder },
+        { "target", File, 0, PathFolder },
+        { "toFile", File, 1, PathMissing },
+        { "file", File, 1, PathMissing },
+        { "missing", File, 0, PathMissing },
+    };
+    for (const Case& c : cases) {
+        std::string path = At(c.name);
+        int done = c.operation == Folder ? RemoveFolder(path.c_str()) : DeleteFile(path.c_str());
+        EXPECT_EQ(done, c.done) << c.name;
+        EXPECT_EQ(PathKind(path.c_str()), c.kindAfter) << c.name;
+    }
+    EXPECT_EQ(PathKind(At("full/kept").c_str()), PathNotFolder);
+    EXPECT_EQ(PathKind(At("target").c_str()), PathFolder);
+}
+
+TEST_F(PosixFiles, FolderTimesInLocalTime)
+{
+    MakeFolder("folder");
+    struct tm modifiedFields = {};
+    modifiedFields.tm_year = 2001 - 1900;
+    modifiedFields.tm_mon = 2 - 1;
+    modifiedFields.tm_mday = 3;
+    modifiedFields.tm_hour = 4;
+    modifiedFields.tm_min = 5;
+    modifiedFields.tm_sec = 6;
+    modifiedFields.tm_isdst = -1;
+    struct tm accessedFields = modifiedFields;
+    accessedFields.tm_year = 2019 - 1900;
+    accessedFields.tm_mon = 11 - 1;
+    accessedFields.tm_mday = 28;
+    accessedFields.tm_hour = 23;
+    accessedFields.tm_min = 59;
+    accessedFields.tm_sec = 58;
+    struct timespec stamps[2] = { { mktime(&accessedFields), 0 }, { mktime(&modifiedFields), 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, At("folder").c_str(), stamps, 0), 0);
+
+    FolderTimesRecord times;
+    ASSERT_EQ(FolderTimes(At("folder").c_str(), &times), 1);
+    const LocalTime& m = times.modified;
+    EXPECT_TRUE(m.valid);
+    EXPECT_EQ(m.year, 2001u);
+    EXPECT_EQ(m.month, 2u);
+    EXPECT_EQ(m.day, 3u);
+    EXPECT_EQ(m.hour, 4u);
+    EXPECT_EQ(m.minute, 5u);
+    EXPECT_EQ(m.second, 6u);
+    const LocalTime& a = times.accessed;
+    EXPECT_TRUE(a.valid);
+    EXPECT_EQ(a.year, 2019u);
+    EXPECT_EQ(a.month, 11u);
+    EXPECT_EQ(a.day, 28u);
+    EXPECT_EQ(a.hour, 23u);
+    EXPECT_EQ(a.minute, 59u);
+    EXPECT_EQ(a.second, 58u);
+
+    // A birth time only where the file system keeps one; then it is recent.
+    struct statx sx;
+    ASSERT_EQ(statx(AT_FDCWD, At("folder").c_str(), 0, STATX_BTIME, &sx), 0);
+    EXPECT_EQ(times.created.valid, (sx.stx_mask & STATX_BTIME) ? 1 : 0);
+    if (times.created.valid) {
+        EXPECT_GE(times.created.year, 2020u);
+    }
+}
+
+TEST_F(PosixFiles, FolderTimesOnlyForFolders)
+{
+    MakeFolder("folder");
+    MakeFile("file");
+    MakeLink(At("folder"), "toFolder");
+    const struct Case {
+        std::string path;
+        int result;
+    } cases[] = {
+        { At("folder"), 1 }, { At("folder/"), 1 },  { At("file"), 0 },    { At("toFolder"), 0 },
+        { At("toFolder/"), 0 }, { At("missing"), 0 }, { "", 0 },
+    };
+    for (const Case& c : cases) {
+        FolderTimesRecord times;
+        memset(&times, 0xA5, sizeof(times));
+        EXPECT_EQ(FolderTimes(c.path.c_str(), &times), c.result) << c.path;
+        if (!c.result) {
+            EXPECT_FALSE(times.modified.valid || times.accessed.valid || times.created.valid) << c.path;
+        }
+    }
+}
+
+// Times far from today, as a file system stores them (ext4 clamps, tmpfs
+// keeps 64 bits): never a crash, and a valid time has sensible fields.
+TEST_F(PosixFiles, FolderTimesFarFromToday)
+{
+    const long long seconds[] = { 0, -1, -2208988800LL /* 1900 */, -62135596800LL /* year 1 */,
+                                  -62135596800LL - 86400LL * 366, 32503680000LL /* 3000 */, 67767976233316800LL,
+                                  (long long)(~0ULL >> 1) };
+    std::vector<std::string> roots = { root };
+    char shmPattern[] = "/dev/shm/PosixFilesTest.XXXXXX";
+    if (mkdtemp(shmPattern)) roots.push_back(shmPattern);
+    for (const std::string& where : roots) {
+        for (long long value : seconds) {
+            std::string folder = where + "/far";
+            mkdir(folder.c_str(), 0755);
+            struct timespec stamps[2] = { { (time_t)value, 0 }, { (time_t)value, 0 } };
+            utimensat(AT_FDCWD, folder.c_str(), stamps, 0);
+            FolderTimesRecord times;
+            ASSERT_EQ(FolderTimes(folder.c_str(), &times), 1) << where << " " << value;
+            for (const LocalTime* t : { &times.modified, &times.accessed }) {
+                if (!t->valid) continue;
+                EXPECT_GE(t->year, 1u) << value;
+                EXPECT_TRUE(t->month >= 1 && t->month <= 12) << value;
+                EXPECT_TRUE(t->day >= 1 && t->day <= 31) << value;
+                EXPECT_LE(t->hour, 23u) << value;
+                EXPECT_LE(t->minute, 59u) << value;
+                EXPECT_LE(t->second, 60u) << value;
+            }
+            rmdir(folder.c_str());
+        }
+    }
+    if (roots.size() > 1) RemoveTreeAt(AT_FDCWD, shmPattern);
+}
+
+TEST(LocalTimes, ConversionLimits)
+{
+    struct tm fields = {};
+    fields.tm_year = 2024 - 1900;
+    fields.tm_mon = 7 - 1;
+    fields.tm_mday = 15;
+    fields.tm_hour = 12;
+    fields.tm_min = 30;
+    fields.tm_sec = 45;
+    fields.tm_isdst = -1;
+    LocalTime known = LocalTimeFromSeconds(mktime(&fields));
+    EXPECT_TRUE(known.valid);
+    EXPECT_EQ(known.year, 2024u);
+    EXPECT_EQ(known.month, 7u);
+    EXPECT_EQ(known.day, 15u);
+    EXPECT_EQ(known.hour, 12u);
+    EXPECT_EQ(known.minute, 30u);
+    EXPECT_EQ(known.second, 45u);
+
+    // Years the system can't hold, and years before year 1, are not valid.
+    const long long beforeYearOne = -62135596800LL - 2 * 366 * 86400LL;
+    for (long long seconds : { LLONG_MAX, LLONG_MIN, beforeYearOne })
+        EXPECT_FALSE(LocalTimeFromSeconds(seconds).valid) << seconds;
+    // A year far ahead is valid and whole.
+    LocalTime far = LocalTimeFromSeconds(67767976233316800LL);
+    if (far.valid) {
+        EXPECT_GT(far.year, 2000000000u);
+    }
+}
