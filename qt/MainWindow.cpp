@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
@@ -50,6 +51,18 @@ static const MenuItem helpItems[] = { { "Hel&p", IDM_HELP }, { "&About", IDM_ABO
 static const MenuItem listItems[] = {
     { "&Open Self", IDM_OPENSELF }, { "Open &Folder", IDM_OPENFOLDER }, { "&Copy Line", IDM_COPYLINE },
     { "Cancel (&X)", IDM_CANCEL }, { nullptr, 0 }, { "&Dele Folder", IDM_DELEFOLDER },
+};
+
+// The check boxes' own metrics: a small mark close to its text, as on Win32,
+// so that a caption fits the box the layout unit gives it.
+class CheckBoxStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return 12;
+        if (metric == PM_CheckBoxLabelSpacing) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 };
 
 // The client area: it tells the window when its size changes.
@@ -110,6 +123,10 @@ void MainWindow::createControls()
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     oneStage = Place(new QCheckBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
     dsktpIni = Place(new QCheckBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    QStyle* boxStyle = new CheckBoxStyle;
+    boxStyle->setParent(this);
+    oneStage->setStyle(boxStyle);
+    dsktpIni->setStyle(boxStyle);
     remove = Place(new QPushButton("Delete", client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");

@@ -225,14 +225,14 @@ static const char* WithoutTrailingSlash(const char* path, char (&buffer)[PATH_MA
     return buffer;
 }
 
-void* OpenListing(const char* path)
+void* OpenListing(const char* path, int followLink)
 {
     char trimmed[PATH_MAX];
     path = WithoutTrailingSlash(path, trimmed);
     if (!path) return NULL;
     Listing* listing = PushListing();
     if (!listing) return NULL;
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         PopTo(listing);
         return NULL;
@@ -272,10 +272,10 @@ int PathKind(const char* original)
     const char* path = WithoutTrailingSlash(original, trimmed);
     // Only an absent name is missing; a path that can't be looked up for
     // another reason (too long, no access on the way) may still hold something.
-    if (!path) return *original ? PathNotFolder : PathMissing;
+    if (!path) return *original ? PathFile : PathMissing;
     struct stat st;
-    if (lstat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathMissing : PathNotFolder;
-    return S_ISDIR(st.st_mode) ? PathFolder : PathNotFolder;
+    if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathMissing : PathFile;
+    return S_ISDIR(st.st_mode) ? PathFolder : PathFile;
 }
 
 int RemoveFolder(const char* path)

@@ -1,14 +1,8 @@
 // The Linux file operations the search, the deletion and the times tip go
 // through. Plain C++ over POSIX and Linux calls, for one thread.
 #pragma once
-
-#ifndef QX_LOCAL_TIME_DEFINED
-#define QX_LOCAL_TIME_DEFINED
-struct LocalTime {
-    int valid;              // 0 when the time could not be read or converted
-    unsigned int year, month, day, hour, minute, second;
-};
-#endif
+#include "../core/Port.h"
+#include "../core/TimesFormat.h"
 
 // The three times of a folder in local time.
 struct FolderTimesRecord {
@@ -17,10 +11,10 @@ struct FolderTimesRecord {
 
 // Reads the whole listing of the folder at path (up to 4,095 bytes, one
 // trailing '/' allowed) and closes the folder again. Returns NULL when it
-// can't be listed: no access, gone, not a folder, a symbolic link, too long.
-// Listings are nested strictly last-opened, first-closed, as a depth-first
-// walk opens them.
-void* OpenListing(const char* path);
+// can't be listed: no access, gone, not a folder, too long, or a symbolic
+// link unless followLink is set. Listings are nested strictly last-opened,
+// first-closed, as a depth-first walk opens them.
+void* OpenListing(const char* path, int followLink);
 
 // The next entry of a listing in byte order of the names, without "." and
 // "..". name stays valid until the listing is closed; isFolder is 1 only for
@@ -32,12 +26,9 @@ int NextEntry(void* handle, const char** name, int* isFolder);
 // Closes a listing, and any listing opened after it that is still open.
 void CloseListing(void* handle);
 
-// What is at path, without following a symbolic link at its end.
-enum PathKindValue {
-    PathMissing = 0,
-    PathNotFolder = 1,      // a file, a link of any kind, a device
-    PathFolder = 2
-};
+// What path names now, a symbolic link followed (a PathKind): a folder, a
+// file (anything else that is there, a device or a link that leads nowhere
+// readable), or missing.
 int PathKind(const char* path);
 
 // Removes the folder at path; the file system refuses one that is no longer

@@ -11,6 +11,7 @@
 #include "Trash.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
+#include "../core/RecyclePath.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -54,7 +55,8 @@ static LongWorkFilter* longWorkFilter;
 
 // Folders and files.
 
-// Lists the folder whose path stands in path[0..length); "/" for the root.
+// Lists the folder whose path stands in path[0..length), without the
+// separator behind it, so that a path at the limit still fits; "/" for the root.
 static void* OpenFolderListing(char* path, int length, int followLink)
 {
     if (length == 0) return OpenListing("/", followLink);

@@ -23,10 +23,6 @@ int MoveToTrash(const char* path);
 // HomeTrashPath(); an empty homeTrash leaves only the mount's trash.
 int MoveToTrashUsing(const char* path, const char* homeTrash);
 
-// 1 when path lies inside a trash: strictly below homeTrash, or below a
-// ".Trash-<digits>" or ".Trash/<digits>" folder. Looks at the bytes only.
-int IsInsideTrash(const char* path, const char* homeTrash);
-
 // The home trash directory, $XDG_DATA_HOME/Trash or $HOME/.local/share/Trash,
 // worked out on the first call; empty when there is no home to put it in.
 const char* HomeTrashPath();

@@ -93,10 +93,10 @@ struct Listing {
     int end;
 };
 
-Listing ListAll(const std::string& path)
+Listing ListAll(const std::string& path, int followLink = 0)
 {
     Listing result = { 0, {}, 0 };
-    void* handle = OpenListing(path.c_str());
+    void* handle = OpenListing(path.c_str(), followLink);
     if (!handle) return result;
     result.opened = 1;
     const char* name;
@@ -210,6 +210,9 @@ TEST_F(PosixFiles, LinksAreEntriesButNeverFolders)
     // A link is not entered, with or without a trailing '/'.
     for (const char* link : { "toFolder", "toFolder/", "toFolderRelative", "toFolderRelative/", "loop", "dangling/" })
         EXPECT_FALSE(ListAll(At(link)).opened) << link;
+    // Only the walk's own start is listed through a link, when asked to be.
+    for (const char* link : { "toFolder", "toFolderRelative/" }) EXPECT_TRUE(ListAll(At(link), 1).opened) << link;
+    for (const char* link : { "toFile", "loop", "dangling" }) EXPECT_FALSE(ListAll(At(link), 1).opened) << link;
 }
 
 TEST_F(PosixFiles, WhatCannotBeListed)
@@ -234,9 +237,10 @@ TEST_F(PosixFiles, PathKinds)
         int kind;
     } const cases[] = {
         { At("folder"), PathFolder },       { At("folder/"), PathFolder },    { root, PathFolder },
-        { "/", PathFolder },                { At("file"), PathNotFolder },    { At("fifo"), PathNotFolder },
-        { At("toFolder"), PathNotFolder },  { At("toFolder/"), PathNotFolder }, { At("toFile"), PathNotFolder },
-        { At("dangling"), PathNotFolder },  { At("missing"), PathMissing },   { At("file/inside"), PathMissing },
+        { "/", PathFolder },                { At("file"), PathFile },    { At("fifo"), PathFile },
+        // A link is taken for what it leads to; one that leads nowhere is missing.
+        { At("toFolder"), PathFolder },  { At("toFolder/"), PathFolder }, { At("toFile"), PathFile },
+        { At("dangling"), PathMissing },  { At("missing"), PathMissing },   { At("file/inside"), PathMissing },
         { "", PathMissing },
     };
     for (const Case& c : cases) EXPECT_EQ(PathKind(c.path.c_str()), c.kind) << c.path;
@@ -259,15 +263,15 @@ TEST_F(PosixFiles, UnreadableFolders)
     std::string inside = At("locked/inside");
     std::string closedLater = At("closedLater");
     int code = RunWithPermissionBits(locked, [&] {
-        if (OpenListing(locked.c_str())) return 1;
+        if (OpenListing(locked.c_str(), 0)) return 1;
         // What can't be looked at for lack of access is not taken as missing.
-        if (PathKind(inside.c_str()) != PathNotFolder) return 2;
+        if (PathKind(inside.c_str()) != PathFile) return 2;
         if (PathKind(locked.c_str()) != PathFolder) return 3;
         // Readable when listed, unreadable by the time it is entered.
-        void* outer = OpenListing(closedLater.c_str());
+        void* outer = OpenListing(closedLater.c_str(), 0);
         if (!outer) return 4;
         chmod(closedLater.c_str(), 0);
-        if (OpenListing(closedLater.c_str())) return 5;
+        if (OpenListing(closedLater.c_str(), 0)) return 5;
         const char* name;
         int isFolder;
         if (NextEntry(outer, &name, &isFolder) != 0) return 6;
@@ -278,24 +282,24 @@ TEST_F(PosixFiles, UnreadableFolders)
     EXPECT_EQ(code, 0);
     // Nothing was lost on the way.
     chmod(At("locked").c_str(), 0700);
-    EXPECT_EQ(PathKind(inside.c_str()), PathNotFolder);
+    EXPECT_EQ(PathKind(inside.c_str()), PathFile);
 }
 
 TEST_F(PosixFiles, FolderThatVanishesBeforeItIsEntered)
 {
     MakeFolder("gone");
     MakeFolder("stays");
-    void* outer = OpenListing(root.c_str());
+    void* outer = OpenListing(root.c_str(), 0);
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(rmdir(At("gone").c_str()), 0);
     const char* name;
     int isFolder;
     ASSERT_EQ(NextEntry(outer, &name, &isFolder), 1);
     EXPECT_STREQ(name, "gone");
-    EXPECT_EQ(OpenListing(At(name).c_str()), nullptr);
+    EXPECT_EQ(OpenListing(At(name).c_str(), 0), nullptr);
     ASSERT_EQ(NextEntry(outer, &name, &isFolder), 1);
     EXPECT_STREQ(name, "stays");
-    void* inner = OpenListing(At(name).c_str());
+    void* inner = OpenListing(At(name).c_str(), 0);
     EXPECT_NE(inner, nullptr);
     CloseListing(inner);
     EXPECT_EQ(NextEntry(outer, &name, &isFolder), 0);
@@ -335,7 +339,7 @@ TEST_F(PosixFiles, NestedListingsKeepTheirEntries)
         const std::vector<std::vector<std::string>>& expected;
         int Walk(const std::string& path, int level)
         {
-            void* handle = OpenListing(path.c_str());
+            void* handle = OpenListing(path.c_str(), 0);
             if (!handle) return 0;
             std::vector<const char*> handedOut;
             const char* name;
@@ -368,8 +372,8 @@ TEST_F(PosixFiles, ClosingAnOuterListingClosesTheInnerOnes)
     MakeFolder("a/b");
     MakeFile("a/b/file");
     MakeFile("c");
-    void* outer = OpenListing(At("a").c_str());
-    void* inner = OpenListing(At("a/b").c_str());
+    void* outer = OpenListing(At("a").c_str(), 0);
+    void* inner = OpenListing(At("a/b").c_str(), 0);
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(inner, nullptr);
     CloseListing(outer);
@@ -406,7 +410,7 @@ TEST_F(PosixFiles, DeepNestingHoldsNoDescriptors)
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(1);
         std::vector<void*> handles;
         for (const std::string& folder : paths) {
-            void* handle = OpenListing(folder.c_str());
+            void* handle = OpenListing(folder.c_str(), 0);
             if (!handle) _exit(2);
             handles.push_back(handle);
         }
@@ -508,9 +512,9 @@ TEST_F(PosixFiles, RemovingFoldersAndFiles)
         // The point of removing with rmdir: a folder that is not empty stays.
         { "full", Folder, 0, PathFolder },
         { "missing", Folder, 0, PathMissing },
-        { "file", Folder, 0, PathNotFolder },
-        // A link to an empty folder is not a folder; the folder stays too.
-        { "toTarget", Folder, 0, PathNotFolder },
+        { "file", Folder, 0, PathFile },
+        // A link to an empty folder is not removed, and the folder stays too.
+        { "toTarget", Folder, 0, PathFolder },
         { "target", File, 0, PathFolder },
         { "toFile", File, 1, PathMissing },
         { "file", File, 1, PathMissing },
@@ -522,7 +526,7 @@ TEST_F(PosixFiles, RemovingFoldersAndFiles)
         EXPECT_EQ(done, c.done) << c.name;
         EXPECT_EQ(PathKind(path.c_str()), c.kindAfter) << c.name;
     }
-    EXPECT_EQ(PathKind(At("full/kept").c_str()), PathNotFolder);
+    EXPECT_EQ(PathKind(At("full/kept").c_str()), PathFile);
     EXPECT_EQ(PathKind(At("target").c_str()), PathFolder);
 }
 

@@ -1,0 +1,101 @@
+#include "Startup.h"
+#include "MainWindow.h"
+#include "QtPort.h"
+#include "SettingsFile.h"
+#include "../core/Arguments.h"
+#include "../core/CoreState.h"
+#include "../core/History.h"
+#include "../core/LongWork.h"
+#include "../core/Startup.h"
+#include "../res/resource.h"
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <stdio.h>
+#include <string.h>
+
+static const char usage[] =
+    "Usage: quarnevix [FOLDER]\n"
+    "Finds the empty folders under FOLDER and deletes them, into the trash or for good.\n"
+    "With FOLDER the search starts at once. A folder whose name begins with '-'\n"
+    "is given as ./-name, or after --.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+
+// The one state record of the core.
+static CoreState state;
+
+// 1 for the options that QApplication takes for itself (its own and those of
+// QGuiApplication and the X11 platform); the others are the program's.
+static int IsQtOption(const char* arg)
+{
+    static const char* const options[] = {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
+        "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-reverse", "-session", "-style",
+        "-stylesheet", "-widgetcount", "-display", "-geometry", "-name", "-title", "-visual",
+        "-ncols", "-cmap", "-nograb", "-dograb", "-sync", "-dialogs",
+    };
+    for (const char* option : options)
+        if (strcmp(arg, option) == 0 || (arg[1] == '-' && strcmp(arg + 1, option) == 0)) return 1;
+    return 0;
+}
+
+// Prints what --help, --version or a wrong argument asks for; -1 when the
+// program is to start.
+static int Answer(const ParsedArguments& parsed)
+{
+    switch (parsed.action) {
+    case PrintUsage:
+        fputs(usage, stdout);
+        return 0;
+    case PrintVersion:
+        printf("quarnevix %s\n", APP_VERSION_TEXT);
+        return 0;
+    case BadArguments:
+        if (parsed.offending[0] == '-') fprintf(stderr, "quarnevix: unrecognized option '%s'\n", parsed.offending);
+        else fprintf(stderr, "quarnevix: extra operand '%s'\n", parsed.offending);
+        fputs("Try 'quarnevix --help' for more information.\n", stderr);
+        return 2;
+    }
+    return -1;
+}
+
+int AnswerEarlyArguments(int argc, char** argv)
+{
+    ParsedArguments parsed = ParseArguments(argc, argv);
+    if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
+    return Answer(parsed);
+}
+
+int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
+{
+    ParsedArguments parsed = ParseArguments(argc, argv);
+    int answered = Answer(parsed);
+    if (answered >= 0) return answered;
+    *searchFolder = 0;
+
+    ChooseSettingsFile();
+    AttachCore(&state, QtPort(window));
+    state.settings.windowRect = { 0, 0, window->width(), window->height() };
+    LoadSettings();
+    window->showAtStoredRect();
+
+    // The session's end saves the settings, as closing does; during long
+    // work the session is asked to wait, and the work stops.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+        if (!AdmitClose()) {
+            manager.cancel();
+            return;
+        }
+        SaveSettings();
+    });
+
+    // A start folder too long for the folder text is dropped: cut, it would
+    // name another folder.
+    const char* folder = parsed.folder;
+    if (folder && strlen(folder) < (size_t)PosixRules.folderTextLimit && ShouldSearchAtStart(folder)) {
+        port->setFolderText(folder);
+        *searchFolder = 1;
+    }
+    return -1;
+}

@@ -1,0 +1,44 @@
+// Runs the Linux program on a folder as tools/run.sh shows it: the start-up
+// and the search exactly as the program does them, then the status line and
+// the found folders printed, the window saved as a picture and closed.
+//
+//   qx_run FOLDER SCREENSHOT.png
+#include "../qt/MainWindow.h"
+#include "../qt/ResultList.h"
+#include "../qt/Startup.h"
+#include "../res/resource.h"
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <stdio.h>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fputs("usage: qx_run FOLDER SCREENSHOT.png\n", stderr);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    MainWindow window;
+    char* programArgs[] = { argv[0], argv[1], nullptr };
+    int searchFolder = 0;
+    if (StartProgram(2, programArgs, &window, &searchFolder) >= 0 || !searchFolder) {
+        fprintf(stderr, "qx_run: %s is no folder\n", argv[1]);
+        return 1;
+    }
+    QApplication::processEvents();
+    window.command(IDC_SEARCH);
+    QApplication::processEvents();
+
+    printf("status: %s\n", window.statusLabel()->text().toLocal8Bit().constData());
+    ResultList* list = window.resultList();
+    std::vector<char> line(8192);
+    for (int i = 0; i < list->count(); i++) {
+        list->text(i, line.data(), (int)line.size());
+        printf("%s\n", line.data());
+    }
+    if (!window.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) fprintf(stderr, "qx_run: no screenshot\n");
+    window.close();
+    return 0;
+}
