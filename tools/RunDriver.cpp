@@ -2,7 +2,9 @@
 // and the search exactly as the program does them, then the status line and
 // the found folders printed, the window saved as a picture and closed.
 //
-//   qx_run FOLDER SCREENSHOT.png
+//   qx_run [--stay] FOLDER SCREENSHOT.png
+//
+// With --stay the window stays open until it is closed.
 #include "../qt/MainWindow.h"
 #include "../qt/ResultList.h"
 #include "../qt/Startup.h"
@@ -11,12 +13,19 @@
 #include <QLabel>
 #include <QPixmap>
 #include <stdio.h>
+#include <string.h>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    bool stay = argc > 1 && strcmp(argv[1], "--stay") == 0;
+    if (stay) {
+        argv[1] = argv[0];
+        argv++;
+        argc--;
+    }
     if (argc != 3) {
-        fputs("usage: qx_run FOLDER SCREENSHOT.png\n", stderr);
+        fputs("usage: qx_run [--stay] FOLDER SCREENSHOT.png\n", stderr);
         return 2;
     }
     QApplication application(argc, argv);
@@ -39,6 +48,8 @@ int main(int argc, char** argv)
         printf("%s\n", line.data());
     }
     if (!window.grab().save(QString::fromLocal8Bit(argv[2]), "PNG")) fprintf(stderr, "qx_run: no screenshot\n");
+    fflush(stdout);
+    if (stay) return application.exec();
     window.close();
     return 0;
 }

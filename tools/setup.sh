@@ -1,35 +1,78 @@
 #!/bin/sh
-# Installs what building and testing need on Debian 12, where it is missing:
-# the MinGW-w64 cross compiler, Wine with its 32-bit part, a virtual display,
-# CMake, and clang with its fuzzing runtime for the native fuzz targets.
-# Also the help compiler (chmcmd, chmls) and zip, for the help file and the
-# release package.
+# Installs what building and testing need on Debian 12, where it is missing.
+#
+#   tools/setup.sh linux     the Linux program: CMake, g++ and Qt 6
+#   tools/setup.sh windows   the Win32 program under Wine: MinGW-w64, Wine with
+#                            its 32-bit part, a virtual display, the help compiler
+#   tools/setup.sh tests     all of the above, and what the tests need besides:
+#                            clang with its fuzzing runtime, GoogleTest, an X
+#                            server for the Linux window, D-Bus and the
+#                            accessibility bus with Debian's pyatspi, dpkg tools
+#
+# QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
 
 need=""
-command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need="$need g++-mingw-w64-i686"
-command -v wine >/dev/null 2>&1 || need="$need wine"
-dpkg -s wine32:i386 >/dev/null 2>&1 || need="$need wine32:i386"
-command -v Xvfb >/dev/null 2>&1 || need="$need xvfb"
-command -v xauth >/dev/null 2>&1 || need="$need xauth"
-command -v cmake >/dev/null 2>&1 || need="$need cmake"
-command -v g++ >/dev/null 2>&1 || need="$need g++"
-command -v clang++ >/dev/null 2>&1 || need="$need clang"
-dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need="$need libclang-rt-14-dev"
-[ -d /usr/src/googletest ] || need="$need googletest"
-{ command -v chmcmd && command -v chmls; } >/dev/null 2>&1 || need="$need fp-utils"
-command -v zip >/dev/null 2>&1 || need="$need zip"
-[ -n "$QUARNEVIX_SETUP_EXTRA" ] && need="$need $QUARNEVIX_SETUP_EXTRA"
+want() {   # want <test command> <package>
+    if ! sh -c "$1" >/dev/null 2>&1; then need="$need $2"; fi
+}
+has() { echo "command -v $1"; }
+installed() { echo "dpkg -s $1"; }
 
+linux() {
+    want "$(has cmake)" cmake
+    want "$(has g++)" g++
+    want "$(installed qt6-base-dev)" qt6-base-dev
+}
+
+windows() {
+    want "$(has i686-w64-mingw32-g++-posix)" g++-mingw-w64-i686
+    want "$(has wine)" wine
+    want "$(installed wine32:i386)" wine32:i386
+    want "$(has Xvfb)" xvfb
+    want "$(has xauth)" xauth
+    want "$(has cmake)" cmake
+    want "$(has chmcmd) && $(has chmls)" fp-utils
+    want "$(has zip)" zip
+}
+
+tests() {
+    linux
+    windows
+    want "$(has clang++)" clang
+    want "$(installed libclang-rt-14-dev)" libclang-rt-14-dev
+    want "[ -d /usr/src/googletest ]" googletest
+    want "$(has xvfb-run)" xvfb
+    want "$(has dbus-run-session)" dbus
+    want "[ -x /usr/libexec/at-spi-bus-launcher ]" at-spi2-core
+    want "/usr/bin/python3 -c 'import pyatspi'" python3-pyatspi
+    want "$(has xdotool)" xdotool
+    want "$(has setpriv)" util-linux
+    want "$(has dpkg-deb)" dpkg
+    want "[ -f /usr/share/i18n/locales/ja_JP ] && $(has locale-gen)" locales
+}
+
+[ $# -eq 0 ] && set -- tests
+for group in "$@"; do
+    case $group in
+    linux | windows | tests) $group ;;
+    *) echo "setup: unknown group $group" >&2; exit 2 ;;
+    esac
+done
+[ -n "$QUARNEVIX_SETUP_EXTRA" ] && need="$need $QUARNEVIX_SETUP_EXTRA"
 [ -z "$need" ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "setup: installing$need"
 export DEBIAN_FRONTEND=noninteractive
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-fi
+case $need in
+*:i386*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+    fi
+    ;;
+esac
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null

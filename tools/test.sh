@@ -1,15 +1,25 @@
 #!/bin/sh
-# Builds everything and runs every test: the window-free routines natively
-# (with sanitizers) and their fuzz targets for a fixed number of runs, then
-# the program, its in-process window tests and end-to-end runs under Wine.
+# Builds everything and runs every test:
+#   1. natively with clang and the sanitizers: the core against its fake
+#      port, the fuzz targets for a fixed number of runs, and the Linux
+#      shell's widgets driven in-process (offscreen, and on X with the
+#      accessibility bus);
+#   2. the Linux program as it ships: its end-to-end runs (one of them read
+#      as a screen reader reads it) and the Debian package check;
+#   3. the Win32 program under Wine: the core, the in-process window tests
+#      and end-to-end runs of the built exe.
 set -e
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh tests
 jobs=$(nproc)
 
-CC=clang CXX=clang++ cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Debug >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Debug -DQUARNEVIX_SANITIZE=ON >/dev/null
 cmake --build build-native -j"$jobs"
 ctest --test-dir build-native --output-on-failure -j"$jobs"
+
+cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=ON >/dev/null
+cmake --build build-linux -j"$jobs"
+ctest --test-dir build-linux --output-on-failure -L ship
 
 cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"

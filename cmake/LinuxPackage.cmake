@@ -1,0 +1,1 @@
+# Installing the Linux program, and its Debian package.
