@@ -38,7 +38,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (core->busy == Idle) return false;
+        if (!core || core->busy == Idle) return false;
         QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
         QKeyEvent* key = static_cast<QKeyEvent*>(event);

@@ -31,6 +31,11 @@ QByteArray SettingsFilePath()
     return settingsPath;
 }
 
+void UseSettingsFile(const QByteArray& path)
+{
+    settingsPath = path;
+}
+
 // Writes all of data; 0 when a write fails.
 static int WriteAll(int fd, const uint8_t* data, int size)
 {

@@ -11,6 +11,9 @@ void ChooseSettingsFile();
 // The chosen path; empty when no place could be found.
 QByteArray SettingsFilePath();
 
+// Puts the settings file at path instead (tests choose their own).
+void UseSettingsFile(const QByteArray& path);
+
 // Reads up to size bytes; negative when the file can't be opened.
 int ReadSettingsFile(uint8_t* buffer, int size);
 

@@ -1,0 +1,181 @@
+// The search in the Linux window: its lines on real trees, the status line,
+// and every way of cancelling it.
+#include "ShellHarness.h"
+#include "FolderCombo.h"
+#include "ResultList.h"
+#include "../shared/WalkCases.h"
+#include "../../res/resource.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using SearchTest = ShellTest;
+
+// The lines a walk case expects, as full paths under root.
+std::vector<std::string> Expected(const WalkCase& c, const std::string& root)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : c.lines) lines.push_back(line.empty() ? root : root + "/" + line);
+    return lines;
+}
+
+TEST_F(SearchTest, SharedWalkCasesOnRealFolders)
+{
+    for (const WalkCase& c : walkCases) {
+        SCOPED_TRACE(c.name);
+        TempTree cases;
+        cases.Make(c.tree);
+        if (window->dsktpIniBox()->isChecked() != (c.dsktpIni != 0)) Click(window->dsktpIniBox());
+        if (window->oneStageBox()->isChecked() != (c.oneStage != 0)) Click(window->oneStageBox());
+        Search(cases.Root());
+        EXPECT_EQ(Lines(), Expected(c, cases.Root()));
+    }
+}
+
+TEST_F(SearchTest, PosixPathsAndNames)
+{
+    // Names a Win32 path can't hold are ordinary names here, bytes that are
+    // no UTF-8 are kept as they are, and a link is an entry never entered.
+    tree.Make({ "dot./", "blank /", "bytes\xff\xfe/", "full/file", "target/", "linked/" });
+    ASSERT_EQ(symlink(tree.Path("target").c_str(), tree.Path("linked/to-target").c_str()), 0);
+    Search(tree.Root());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{ tree.Path("blank "), tree.Path("bytes\xff\xfe"),
+                                                  tree.Path("dot."), tree.Path("target") }));
+    // A trailing slash is not doubled into the lines, and the text enters
+    // the history as typed.
+    Search(tree.Root() + "//");
+    EXPECT_EQ(Lines()[0], tree.Path("blank "));
+    EXPECT_EQ(History()[0], tree.Root() + "//");
+}
+
+TEST_F(SearchTest, TheChosenFolderMayBeALinkNothingBelowIs)
+{
+    tree.Make({ "real/empty/" });
+    ASSERT_EQ(symlink(tree.Path("real").c_str(), tree.Path("link").c_str()), 0);
+    Search(tree.Path("link"));
+    EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("link/empty") });
+}
+
+TEST_F(SearchTest, StatusCountsAsTheWalkGoes)
+{
+    // 17 folders with a file each and one empty: "Not yet", every 8th folder
+    // scanned, the folder found, then the final count of lines.
+    for (int i = 0; i < 17; i++) tree.File("f" + std::to_string(10 + i) + "/x");
+    tree.Make({ "zz/" });
+    statuses.clear();
+    Search(tree.Root());
+    EXPECT_EQ(statuses, (std::vector<std::string>{ "Not yet", "0 / 8 Folders", "0 / 16 Folders", "1 / 18 Folders",
+                                                   "0 / 1 Folders" }));
+    EXPECT_EQ(Status(), "0 / 1 Folders");
+    EXPECT_FALSE(window->deleteButton()->isEnabled());
+    EXPECT_EQ(window->searchButton()->text(), "Search");
+    EXPECT_TRUE(window->resultList()->hasFocus());
+    // A search that finds nothing.
+    Search(tree.Path("f10"));
+    EXPECT_EQ(Status(), "No Folder");
+    EXPECT_EQ(History()[0], tree.Path("f10"));
+}
+
+TEST_F(SearchTest, ShiftOnlyClearsTheList)
+{
+    tree.Make({ "a/" });
+    Search(tree.Root());
+    ASSERT_EQ(Lines().size(), 1u);
+    shiftHeld = true;
+    Search(tree.Root());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Status(), "Not yet");
+}
+
+// Posts a key press to the list, as typing it during the search does.
+void PostKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QString text = key == Qt::Key_X ? QString("x") : QString();
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+}
+
+TEST_F(SearchTest, EveryCancelStopsAtTheNextFolderAndCarriesNothingOut)
+{
+    for (int i = 0; i < 40; i++) tree.Make({ "d" + std::to_string(10 + i) + "/" });
+    struct Case {
+        const char* what;
+        std::function<void(MainWindow*)> act;
+        bool togglesALine;   // a click on a line toggles it, as the list handles it itself
+    };
+    static int clickedLine = -1;
+    const Case cases[] = {
+        { "Escape", [](MainWindow* w) { PostKey(w->resultList(), Qt::Key_Escape); }, false },
+        { "X", [](MainWindow* w) { PostKey(w->folderCombo(), Qt::Key_X); }, false },
+        { "Shift+X", [](MainWindow* w) { PostKey(w->resultList(), Qt::Key_X, Qt::ShiftModifier); }, false },
+        { "the Search button", [](MainWindow* w) { QTimer::singleShot(0, [w] { QTest::mouseClick(w->searchButton(), Qt::LeftButton); }); }, false },
+        { "a check box", [](MainWindow* w) { QTimer::singleShot(0, [w] { QTest::mouseClick(w->oneStageBox(), Qt::LeftButton); }); }, false },
+        { "a menu item", [](MainWindow* w) { QTimer::singleShot(0, [w] { w->action(IDM_SELALL)->trigger(); }); }, false },
+        { "a click on a line", [](MainWindow* w) { QTimer::singleShot(0, [w] {
+              clickedLine = w->resultList()->caret();   // the newest line, in view
+              QTest::mouseClick(w->resultList()->viewport(), Qt::LeftButton, {},
+                                w->resultList()->lineRect(clickedLine).center()); }); },
+          true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pauses.clear();
+        statuses.clear();
+        AtListing(20, [this, &c] { c.act(window); });
+        Search(tree.Root());
+        // Stopped at the next folder: the 18 folders judged before the
+        // cancel was seen are the lines, and nothing more.
+        EXPECT_EQ(pauses, std::vector<int>{ 811 });
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Canceled"), 1);
+        size_t found = Lines().size();
+        EXPECT_GE(found, 17u);
+        EXPECT_LE(found, 19u);
+        std::vector<int> selected;
+        if (c.togglesALine) selected.push_back(clickedLine);
+        EXPECT_EQ(Status(), std::to_string(selected.size()) + " / " + std::to_string(found) + " Folders");
+        EXPECT_EQ(SelectedLines(), selected) << "the command was carried out";
+        EXPECT_FALSE(window->oneStageBox()->isChecked()) << "the check box shows its option again";
+        EXPECT_EQ(window->searchButton()->text(), "Search");
+        EXPECT_EQ(History()[0], tree.Root()) << "found something: the folder enters the history";
+    }
+}
+
+TEST_F(SearchTest, KeysTypedDuringTheSearchGiveNoCharacters)
+{
+    for (int i = 0; i < 10; i++) tree.Make({ "d" + std::to_string(i) + "/" });
+    AtListing(3, [this] {
+        QCoreApplication::postEvent(window->folderCombo()->lineEdit(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q"));
+    });
+    Search(tree.Root());
+    EXPECT_EQ(FolderText(), tree.Root());
+    EXPECT_EQ(Lines().size(), 10u) << "a typed character is no cancel";
+}
+
+TEST_F(SearchTest, ClosingDuringTheSearchStopsAtOnceThenCloses)
+{
+    for (int i = 0; i < 30; i++) tree.Make({ "d" + std::to_string(10 + i) + "/" });
+    AtListing(10, [this] { QTimer::singleShot(0, window, [this] { window->close(); }); });
+    Search(tree.Root());
+    // The work stopped without "Canceled", its caption left as it was, and
+    // the window closed once the work had unwound, saving the settings.
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(window->searchButton()->text(), "---");
+    Pump(50);
+    EXPECT_FALSE(window->isVisible());
+    struct stat st;
+    EXPECT_EQ(stat(settingsPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 48) << "a search stopped by closing leaves no history";
+    delete window;
+    window = nullptr;
+}
+
+}  // namespace
