@@ -1,0 +1,231 @@
+// The Linux window's commands: selection, the clipboard, the menus with
+// their graying, ticks and right-button choice, the times tip, Top Most and
+// drops.
+#include "ShellHarness.h"
+#include "FolderCombo.h"
+#include "ResultList.h"
+#include "../../core/ListInput.h"
+#include "../../res/resource.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using CommandsTest = ShellTest;
+
+// Moves the pointer onto a point of the list, from elsewhere first, so that
+// the move is seen even when the pointer stood there already.
+void Hover(ResultList* list, QPoint at)
+{
+    QTest::mouseMove(list->viewport(), QPoint(at.x() + 1, at.y() + 1));
+    QTest::mouseMove(list->viewport(), at);
+}
+
+TEST_F(CommandsTest, BulkSelectionPumpsOncePerLine)
+{
+    tree.Make({ "a/", "b/", "c/" });
+    Search(tree.Root());
+    struct Case {
+        unsigned id;
+        std::vector<int> selected;
+        bool deleteEnabled;
+    } const cases[] = {
+        { IDM_SELALL, { 0, 1, 2 }, true },
+        { IDM_SELREV, {}, false },
+        { IDM_SELREV, { 0, 1, 2 }, true },
+        { IDM_SELCLR, {}, false },
+    };
+    for (const Case& c : cases) {
+        statuses.clear();
+        Trigger(c.id);
+        Pump();
+        EXPECT_EQ(SelectedLines(), c.selected) << c.id;
+        EXPECT_EQ(window->deleteButton()->isEnabled(), c.deleteEnabled) << c.id;
+        EXPECT_EQ(Status(), std::to_string(c.selected.size()) + " / 3 Folders");
+    }
+    // Cancelled after the first line set (the walk goes from the last line).
+    static int pumps;
+    static int (*realPump)();
+    static QWidget* list;
+    pumps = 0;
+    realPump = original.pumpStep;
+    list = window->resultList();
+    table->pumpStep = [] {
+        if (++pumps == 1) QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return realPump();
+    };
+    Trigger(IDM_SELALL);
+    Pump();
+    EXPECT_EQ(SelectedLines(), std::vector<int>{ 2 });
+    EXPECT_EQ(pauses, std::vector<int>{ 811 });
+    EXPECT_EQ(Status(), "1 / 3 Folders");
+}
+
+TEST_F(CommandsTest, CopyPutsEveryLineWithLineFeedsBetween)
+{
+    tree.Make({ "a/", "b b/", "c\xff/" });
+    Search(tree.Root());
+    QGuiApplication::clipboard()->setText("before");
+    Trigger(IDM_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              tree.Path("a") + "\n" + tree.Path("b b") + "\n" + QString::fromLocal8Bit(tree.Path("c\xff").c_str()).toStdString());
+    // Copy Line: the line under the context menu, selected or not.
+    Hover(window->resultList(), window->resultList()->lineRect(1).center());
+    Pump();
+    ASSERT_EQ(state.hoverIndex, 1u);
+    ASSERT_TRUE(PrepareContextMenu());   // as the menu does when it opens
+    Trigger(IDM_COPYLINE);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), tree.Path("b b"));
+    // An empty list leaves the clipboard as it was.
+    Search(tree.Path("a/none"));
+    Trigger(IDM_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), tree.Path("b b"));
+}
+
+TEST_F(CommandsTest, MenusGrayAndTickAsTheyOpen)
+{
+    QMenu* edit = window->menuBar()->actions()[1]->menu();
+    Q_EMIT edit->aboutToShow();
+    for (unsigned id = IDM_SELREV; id <= IDM_COPY; id++) EXPECT_FALSE(window->action(id)->isEnabled()) << id;
+    tree.Make({ "a/" });
+    Search(tree.Root());
+    Q_EMIT edit->aboutToShow();
+    for (unsigned id = IDM_SELREV; id <= IDM_COPY; id++) EXPECT_TRUE(window->action(id)->isEnabled()) << id;
+
+    // A stored value other than 0 or 1 counts by its bit 0, and the menu
+    // reduces it.
+    state.settings.recycle = 3;
+    state.settings.tipTime = 2;
+    QMenu* setg = window->menuBar()->actions()[2]->menu();
+    Q_EMIT setg->aboutToShow();
+    EXPECT_TRUE(window->action(IDM_RECYCLE)->isChecked());
+    EXPECT_FALSE(window->action(IDM_TIPTIME)->isChecked());
+    EXPECT_EQ(state.settings.recycle, 1u);
+    EXPECT_EQ(state.settings.tipTime, 0u);
+}
+
+TEST_F(CommandsTest, TopMostFollowsTheMenuBothWays)
+{
+    ASSERT_TRUE(window->windowHandle());
+    for (bool on : { true, false }) {
+        Trigger(IDM_TOPMOST);
+        EXPECT_EQ(state.settings.topMost, on ? 1u : 0u);
+        EXPECT_EQ((window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) != 0, on);
+        EXPECT_TRUE(window->isVisible()) << "changing the z-order does not hide the window";
+    }
+}
+
+TEST_F(CommandsTest, ARightClickOnAMenuItemCarriesItOut)
+{
+    tree.Make({ "a/", "b/" });
+    Search(tree.Root());
+    QMenu* edit = window->menuBar()->actions()[1]->menu();
+    edit->popup(window->mapToGlobal(QPoint(10, 10)));
+    (void)QTest::qWaitForWindowExposed(edit);
+    QRect item = edit->actionGeometry(window->action(IDM_SELALL));
+    QTest::mouseClick(edit, Qt::RightButton, {}, item.center());
+    Pump();
+    EXPECT_EQ(SelectedLines(), (std::vector<int>{ 0, 1 }));
+    EXPECT_FALSE(edit->isVisible());
+
+    // F&older chosen with the right button opens the folder dialog at the
+    // folder text; with the left one at its default.
+    for (Qt::MouseButton button : { Qt::RightButton, Qt::LeftButton }) {
+        static QString shown;
+        shown = "none";
+        QTimer::singleShot(50, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (QFileDialog* dialog = qobject_cast<QFileDialog*>(widget)) {
+                    if (!dialog->isVisible()) continue;
+                    shown = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+        });
+        QMenu* file = window->menuBar()->actions()[0]->menu();
+        file->popup(window->mapToGlobal(QPoint(10, 10)));
+        (void)QTest::qWaitForWindowExposed(file);
+        QTest::mouseClick(file, button, {}, file->actionGeometry(window->action(IDM_FOLDER)).center());
+        Pump(100);
+        if (button == Qt::RightButton) EXPECT_EQ(shown.toStdString(), tree.Root());
+        else EXPECT_NE(shown.toStdString(), "none");
+        EXPECT_EQ(Lines().size(), 2u) << "a cancelled dialog changes nothing";
+    }
+}
+
+TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
+{
+    tree.Make({ "a/", "b/" });
+    Search(tree.Root());
+    Trigger(IDM_TIPTIME);
+    ASSERT_EQ(state.settings.tipTime, 1u);
+    ResultList* list = window->resultList();
+    Hover(list, list->lineRect(1).center());
+    Pump(300);
+    ASSERT_EQ(state.hoverIndex, 1u);
+    // Three lines in UTF-8: created (unknown where the file system keeps no
+    // birth time), updated, referenced, none after the last.
+    std::string tip = state.tipText;
+    EXPECT_EQ(std::count(tip.begin(), tip.end(), '\n'), 2);
+    EXPECT_EQ(tip.rfind("\xE4\xBD\x9C\xE6\x88\x90 ", 0), 0u) << tip;
+    EXPECT_NE(tip.find("\n\xE6\x9B\xB4\xE6\x96\xB0 "), std::string::npos);
+    EXPECT_NE(tip.find("\n\xE5\x8F\x82\xE7\x85\xA7 "), std::string::npos);
+    EXPECT_NE(tip.find("\xE5\xB9\xB4"), std::string::npos);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip.c_str()));
+    // Off the lines, and for a folder gone since the search, no tip.
+    Hover(list, QPoint(5, list->viewport()->height() - 2));
+    Pump(300);
+    EXPECT_FALSE(QToolTip::isVisible());
+    rmdir(tree.Path("a").c_str());
+    Hover(list, list->lineRect(0).center());
+    Pump(300);
+    EXPECT_EQ(state.hoverIndex, 0u);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// Drops the given URLs on the window, as a file manager does.
+void Drop(MainWindow* window, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+TEST_F(CommandsTest, ADroppedFolderBecomesTheFolderText)
+{
+    tree.Make({ "first\xff/", "second/", "file.txt", "x/" });
+    Search(tree.Path("x"));
+    ASSERT_EQ(Lines().size(), 1u);
+    Drop(window, { QUrl::fromEncoded(QByteArray("file://") + QByteArray(tree.Path("first\xff").c_str()).toPercentEncoding("/")),
+                   QUrl::fromLocalFile(QString::fromStdString(tree.Path("second"))) });
+    EXPECT_EQ(FolderText(), tree.Path("first\xff")) << "the first item, with its bytes";
+    EXPECT_EQ(Lines().size(), 1u) << "the list stays";
+    Drop(window, { QUrl::fromLocalFile(QString::fromStdString(tree.Path("file.txt"))) });
+    EXPECT_EQ(FolderText(), tree.Path("first\xff")) << "a file is ignored";
+    Drop(window, { QUrl("https://example.com/folder") });
+    EXPECT_EQ(FolderText(), tree.Path("first\xff"));
+    // The bytes go on to the search.
+    Click(window->searchButton());
+    Pump();
+    EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("first\xff") });
+}
+
+}  // namespace
