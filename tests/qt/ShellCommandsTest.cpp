@@ -186,13 +186,14 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     EXPECT_NE(tip.find("\xE5\xB9\xB4"), std::string::npos);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip.c_str()));
-    // Off the lines, and for a folder gone since the search, no tip.
+    // Off the lines, and for a folder gone since the search, no tip (Qt lets
+    // a tip fade out over 300 ms).
     Hover(list, QPoint(5, list->viewport()->height() - 2));
-    Pump(300);
+    Pump(700);
     EXPECT_FALSE(QToolTip::isVisible());
     rmdir(tree.Path("a").c_str());
     Hover(list, list->lineRect(0).center());
-    Pump(300);
+    Pump(700);
     EXPECT_EQ(state.hoverIndex, 0u);
     EXPECT_FALSE(QToolTip::isVisible());
 }
