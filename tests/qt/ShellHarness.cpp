@@ -133,7 +133,8 @@ void ShellTest::CloseWindow()
 
 void ShellTest::Search(const std::string& folder)
 {
-    window->folderCombo()->setEditText(QString::fromLocal8Bit(folder.c_str()));
+    // The text's exact bytes, as a drop or a pick from the history gives them.
+    window->folderCombo()->setFolderBytes(QByteArray(folder.c_str()));
     Click(window->searchButton());
     Pump();
 }

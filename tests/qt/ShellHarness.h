@@ -38,7 +38,7 @@ protected:
     // Closes the window as its close box does while idle.
     void CloseWindow();
 
-    // Sets the folder text and clicks Search, as a user does.
+    // Sets the folder text and clicks Search.
     void Search(const std::string& folder);
     void Click(QWidget* widget);
     void Trigger(unsigned id);          // a menu item chosen with the left button
