@@ -9,6 +9,7 @@ import shutil
 import stat
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -171,11 +172,16 @@ class Program:
             raise AssertionError("the program did not end within %.0f s" % timeout)
 
     def stop(self):
-        """Kills the program if it still runs; every test ends with this."""
+        """Kills the program if it still runs, and passes on what it printed;
+        every test ends with this."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
         self.log.close()
+        with open(self.log.name, "rb") as log:
+            printed = log.read()
+        if printed:
+            sys.stderr.write("quarnevix printed:\n" + printed.decode(errors="replace"))
 
     # Reading the window.
 

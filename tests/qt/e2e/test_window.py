@@ -10,10 +10,12 @@ from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, rea
 
 REPLACEMENT = "\ufffd"
 
-# Five empty folders and two that are not: "beta" holds a folder, "full" a
-# file. "Zulu" comes first in byte order, before "alpha" (not so in a
-# locale's order), and "\xe9t\xe9" (Latin-1, not valid UTF-8) comes last.
-EMPTY = [b"Zulu", b"alpha", b"beta/inner", b"omega", b"\xe9t\xe9"]
+# Five empty folders, in the order of their lines, and two that are not:
+# "beta" holds a folder, "full" a file. "Zulu" comes first in byte order,
+# before "alpha" (not so in a locale's order); "beta/inner" comes before
+# "beta-x" as the walk goes down by names (sorted as whole paths, '-' would
+# come before '/'); "\xe9t\xe9" (Latin-1, not valid UTF-8) comes last.
+EMPTY = [b"Zulu", b"alpha", b"beta/inner", b"beta-x", b"\xe9t\xe9"]
 FILES = [b"full/note.txt"]
 
 
@@ -29,7 +31,8 @@ class WindowTest(unittest.TestCase):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.remove)
-        self.root = make_tree(self.scratch.folder("tree"), EMPTY, FILES)
+        # A blank in the searched folder's name, as in many a user's folder.
+        self.root = make_tree(self.scratch.folder("my tree"), EMPTY, FILES)
 
     def start(self, *args):
         program = Program(self.scratch, *args)
@@ -101,10 +104,23 @@ class ScreenReaderTest(WindowTest):
 
         program.keys("Delete")
         self.wait_settled(program, "1 / 4 Folders")
-        self.assert_on_disk([b"Zulu", b"alpha", b"beta/inner", b"omega"], [b"\xe9t\xe9"])
+        self.assert_on_disk(EMPTY[:-1], [b"\xe9t\xe9"])
         self.assertTrue(os.path.isfile(os.path.join(self.root, b"Zulu", b"late.txt")))
         self.assertEqual(program.lines(), [(line_of(self.root, e), e == b"Zulu") for e in EMPTY[:-1]])
         self.assertEqual(program.buttons(), [("Search", True), ("Delete", True)])
+
+    # The program hears its check boxes by their clicked signal, which the
+    # accessibility Toggle action does not send: the box shows a tick that the
+    # program never takes, so the list stays and the option is not stored.
+    @unittest.expectedFailure
+    def test_toggling_a_check_box_is_heard(self):
+        program = self.start_on_tree()
+        program.act(program.check_box("One Stage"), "Toggle")
+        self.assertEqual(program.check_boxes(), [("One Stage", True), ("Dsktp.ini", False)])
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        _, block, _ = read_settings(self.scratch.settings_path())
+        self.assertEqual(block["oneStage"], 1, "the ticked box's option in the settings file")
 
 
 class SettingsFileTest(WindowTest):
@@ -152,7 +168,7 @@ class TrashTest(WindowTest):
     def test_recycle_moves_the_folders_into_the_trash(self):
         program = self.start_on_tree()
         program.choose("Set'g", "Recycle")
-        chosen = [b"omega", b"\xe9t\xe9"]
+        chosen = [b"beta-x", b"\xe9t\xe9"]
         for relative in chosen:
             program.act(program.item(line_of(self.root, relative)), "Toggle")
         self.wait_status(program, "2 / 5 Folders")
