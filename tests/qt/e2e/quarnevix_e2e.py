@@ -19,8 +19,8 @@ POLL_SECONDS = 0.05
 
 # The settings file: a 48-byte block, then the history entries, each ended by a NUL.
 SETTINGS_NAME = "Quarnevix.qnf"
-SETTINGS_BLOCK_FORMAT = "<4i5I12s"
-SETTINGS_BLOCK_BYTES = 48
+SETTINGS_BLOCK_FORMAT = "<4i5I12s"   # the rectangle, five options, 12 reserved bytes
+SETTINGS_BLOCK_BYTES = struct.calcsize(SETTINGS_BLOCK_FORMAT)
 SETTINGS_FIELDS = ("left", "top", "right", "bottom",
                    "dsktpIni", "topMost", "recycle", "tipTime", "oneStage", "reserved")
 
@@ -45,6 +45,7 @@ class Scratch:
         shutil.copy2(BINARY, self.binary)
 
     def folder(self, relative):
+        """Makes a folder inside the scratch folder; its path."""
         path = os.path.join(self.root, relative)
         os.makedirs(path, exist_ok=True)
         return path
@@ -63,9 +64,11 @@ class Scratch:
         return env
 
     def settings_path(self):
+        """Where the copied program keeps its settings: beside itself."""
         return os.path.join(self.bin, SETTINGS_NAME)
 
     def remove(self):
+        """Removes the scratch folder with everything in it."""
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -96,20 +99,19 @@ def read_settings(path):
 
 
 class Timeout(AssertionError):
-    pass
+    """A wait that ran out: a test failure, not an error of the test."""
 
 
-def wait_until(what, read, accept, timeout=WAIT_SECONDS, alive=None):
+def wait_until(what, read, accept, timeout=WAIT_SECONDS, gone=None):
     """Polls read() until accept(value); returns the value. Fails after timeout
     seconds naming what was awaited and the value last read, or at once when
-    alive() says the program has gone."""
+    gone() gives a reason why the program is no longer there."""
     deadline = time.monotonic() + timeout
     last = "nothing read yet"
     while True:
-        if alive is not None:
-            gone = alive()
-            if gone:
-                raise AssertionError("waiting for %s: %s; last seen: %r" % (what, gone, last))
+        reason = gone() if gone is not None else None
+        if reason:
+            raise AssertionError("waiting for %s: %s; last seen: %r" % (what, reason, last))
         try:
             value = read()
             if accept(value):
@@ -137,6 +139,7 @@ class Program:
     """The program running in its window, read over AT-SPI."""
 
     def __init__(self, scratch, *args):
+        # Imported here: the command-line tests run without an accessibility bus.
         import pyatspi
         from gi.repository import Atspi
         self.pyatspi = pyatspi
@@ -147,10 +150,15 @@ class Program:
         desktop = pyatspi.Registry.getDesktop(0)
         # Nothing cached: every read asks the program, as the window is now.
         desktop.set_cache_mask(Atspi.Cache.NONE)
-        self.app = self.wait("the application quarnevix on the accessibility bus",
-                             lambda: self.find_application(desktop), lambda app: app is not None)
+        try:
+            self.app = self.wait("the application quarnevix on the accessibility bus",
+                                 lambda: self.find_application(desktop), lambda app: app is not None)
+        except BaseException:
+            self.stop()
+            raise
 
     def find_application(self, desktop):
+        """This process's application among the desktop's, or None."""
         for app in children(desktop):
             if app.get_process_id() == self.process.pid:
                 return app
@@ -162,7 +170,7 @@ class Program:
         return None if code is None else "the program ended with exit code %d" % code
 
     def wait(self, what, read, accept, timeout=WAIT_SECONDS):
-        return wait_until(what, read, accept, timeout, alive=self.gone)
+        return wait_until(what, read, accept, timeout, gone=self.gone)
 
     def wait_exit(self, timeout=WAIT_SECONDS):
         """The exit code, once the program has ended by itself."""
@@ -186,14 +194,15 @@ class Program:
     # Reading the window.
 
     def frame(self):
+        """The main window."""
         for child in children(self.app):
             if child.getRole() == self.pyatspi.ROLE_FRAME and child.name == "Quarnevix":
                 return child
         raise LookupError("no frame named Quarnevix")
 
     def controls(self, role):
-        """The accessibles of role in the client area, in creation order;
-        the menu bar's subtree is left out."""
+        """The accessibles of role in the window, in creation order, outside
+        the menus, the folder box's drop-down and the lines."""
         found = []
         skipped = (self.pyatspi.ROLE_MENU_BAR, self.pyatspi.ROLE_COMBO_BOX, self.pyatspi.ROLE_LIST)
 
@@ -202,7 +211,6 @@ class Program:
                 child_role = child.getRole()
                 if child_role == role:
                     found.append(child)
-                # Neither the menus, nor the folder box's drop-down, nor the lines.
                 if child_role not in skipped:
                     walk(child)
 
@@ -210,23 +218,26 @@ class Program:
         return found
 
     def one(self, role, name=None):
+        """The one control of role (and name, if given)."""
         matches = [a for a in self.controls(role) if name is None or a.name == name]
         if len(matches) != 1:
             raise LookupError("%d controls of role %s named %r" % (len(matches), role, name))
         return matches[0]
 
     def status(self):
+        """The status text."""
         return self.one(self.pyatspi.ROLE_LABEL).name
 
     def folder_text(self):
+        """The folder box's text."""
         return self.one(self.pyatspi.ROLE_COMBO_BOX).name
 
     def buttons(self):
         """Each push button as (name, enabled): Search, then Delete."""
         return [(b.name, self.has(b, self.pyatspi.STATE_ENABLED)) for b in self.controls(self.pyatspi.ROLE_PUSH_BUTTON)]
 
-    def button(self, index):
-        return self.controls(self.pyatspi.ROLE_PUSH_BUTTON)[index]
+    def button(self, name):
+        return self.one(self.pyatspi.ROLE_PUSH_BUTTON, name)
 
     def check_boxes(self):
         """Each check box as (name, checked)."""
@@ -236,6 +247,7 @@ class Program:
         return self.one(self.pyatspi.ROLE_CHECK_BOX, name)
 
     def result_list(self):
+        """The list of found folders: the one list where several lines may be selected."""
         lists = [a for a in self.controls(self.pyatspi.ROLE_LIST) if self.has(a, self.pyatspi.STATE_MULTISELECTABLE)]
         if len(lists) != 1:
             raise LookupError("%d multi-selectable lists" % len(lists))
@@ -249,6 +261,7 @@ class Program:
         return [(item.name, self.has(item, self.pyatspi.STATE_SELECTED)) for item in self.items()]
 
     def item(self, name):
+        """The line whose text is name."""
         matches = [item for item in self.items() if item.name == name]
         if len(matches) != 1:
             raise LookupError("%d lines named %r" % (len(matches), name))
@@ -269,6 +282,7 @@ class Program:
         raise LookupError("no menu item %s > %s" % (menu, item))
 
     def has(self, accessible, state):
+        """Whether the accessible is in that state now."""
         return accessible.getState().contains(state)
 
     # Acting as a user through the assistive tool.
@@ -282,6 +296,7 @@ class Program:
         actions.doAction(names.index(action))
 
     def choose(self, menu, item):
+        """Chooses Menu > item, as a screen reader user does."""
         self.act(self.menu_item(menu, item), "Press")
 
     def centre(self, accessible):
@@ -298,7 +313,7 @@ class Program:
         """Key presses in the program's window, given the keyboard focus first."""
         window = wait_until("the program's X window",
                             lambda: xdotool("search", "--onlyvisible", "--pid", str(self.process.pid)).split(),
-                            lambda ids: len(ids) > 0, alive=self.gone)
+                            lambda ids: len(ids) > 0, gone=self.gone)
         xdotool("windowfocus", "--sync", window[0])
         xdotool("key", "--clearmodifiers", *names)
 
@@ -314,6 +329,7 @@ def children(accessible):
 
 
 def xdotool(*args):
+    """Runs xdotool with args; its output."""
     try:
         done = subprocess.run(["xdotool"] + list(args), capture_output=True, timeout=WAIT_SECONDS)
     except subprocess.TimeoutExpired:

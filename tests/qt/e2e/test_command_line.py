@@ -17,7 +17,7 @@ class CommandLineTest(unittest.TestCase):
         self.other = self.scratch.folder("other")
 
     def test_answers(self):
-        # (arguments, exit code, what stdout begins with, what stderr is)
+        # (arguments, exit code, what stdout begins with, all of stderr)
         cases = [
             (["--version"], 0, b"quarnevix 1.6.2.0\n", b""),
             (["--help"], 0, USAGE_FIRST_LINE, b""),
@@ -37,10 +37,11 @@ class CommandLineTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.scratch.settings_path()),
                                  "an answer without a window wrote a settings file")
 
-    def test_help_names_the_options(self):
-        done = run_to_end(self.scratch, ["--help"], display=False)
+    def test_version_and_help_in_full(self):
+        self.assertEqual(run_to_end(self.scratch, ["--version"]).stdout, b"quarnevix 1.6.2.0\n")
+        usage = run_to_end(self.scratch, ["--help"]).stdout
         for option in (b"--help", b"--version"):
-            self.assertIn(option, done.stdout)
+            self.assertIn(b"\n      " + option + b"  ", usage)
 
 
 if __name__ == "__main__":

@@ -85,7 +85,7 @@ class ScreenReaderTest(WindowTest):
         self.assertEqual(program.buttons(), [("Search", True), ("Delete", True)])
         self.assertEqual(program.result_list().queryTable().nSelectedRows, 2)
 
-        program.act(program.button(1), "Press")
+        program.act(program.button("Delete"), "Press")
         self.wait_settled(program, "0 / 3 Folders")
         kept = [e for e in EMPTY if e not in chosen]
         self.assert_on_disk(kept + [b"beta", b"full"], chosen)
@@ -172,7 +172,7 @@ class TrashTest(WindowTest):
         for relative in chosen:
             program.act(program.item(line_of(self.root, relative)), "Toggle")
         self.wait_status(program, "2 / 5 Folders")
-        program.act(program.button(1), "Press")
+        program.act(program.button("Delete"), "Press")
         self.wait_settled(program, "0 / 3 Folders")
 
         kept = [e for e in EMPTY if e not in chosen]
