@@ -1,0 +1,775 @@
+#include "FakePort.h"
+#include <algorithm>
+#include <string.h>
+#include "History.h"
+#include "RecyclePath.h"
+
+FakeWorld fake;
+
+static CoreState state;
+static Port table;
+
+namespace {
+
+// The folder names a listing gives, "." and ".." first.
+struct FakeListing {
+    std::vector<FolderEntry> entries;
+    Texts names;                // entries[i].name points into names[i]
+    size_t next;
+    int breakAfter;
+    int delivered;              // entries given, "." and ".." not counted
+};
+
+std::vector<FakeListing*> openListingObjects;
+
+std::string Number(long long value)
+{
+    return std::to_string(value);
+}
+
+bool SameAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Copies text and its NUL into buffer (size bytes); its length, or -1 when it does not fit.
+int CopyOut(const std::string& text, char* buffer, int size)
+{
+    if ((long long)text.size() >= size) return -1;
+    memcpy(buffer, text.c_str(), text.size() + 1);
+    return (int)text.size();
+}
+
+// Folders and files.
+
+void* OpenListing(char* path, int length, int followLink)
+{
+    if (path[length] != fake.rules.separator || path[length + 1] != 0)
+        fake.Fault("openListing: the path does not end in a separator and a NUL");
+    std::string key = fake.Key(std::string(path, length + 1));
+    if (fake.hook) fake.hook(BeforeListing, key);
+    fake.listings.push_back(key);
+    fake.listingFollows.push_back(followLink);
+    fake.Note("listing", key);
+    // The shell may use the two bytes behind the separator while it opens the listing.
+    path[length + 1] = '*';
+    path[length + 2] = '?';
+    path[length + 1] = 0;
+
+    std::string folderKey = fake.Resolve(key);
+    FakeNode* node = fake.Find(folderKey);
+    if (node && node->kind == FakeNode::Link) {
+        folderKey = fake.Resolve(node->target);
+        node = followLink ? fake.Find(folderKey) : nullptr;
+    }
+    if (!node || node->kind != FakeNode::Folder || node->unlistable) return nullptr;
+    FakeListing* listing = new FakeListing();
+    bool isRoot = !folderKey.empty() && fake.RootLength(folderKey) == folderKey.size();
+    if (!isRoot) listing->names = { ".", ".." };
+    size_t dots = listing->names.size();
+    for (const std::string& name : node->names) listing->names.push_back(name);
+    for (size_t i = 0; i < listing->names.size(); i++) {
+        FakeNode* child = i < dots ? nullptr : fake.Find(fake.Child(folderKey, listing->names[i]));
+        int isFolder = i < dots || (child && child->kind == FakeNode::Folder);
+        listing->entries.push_back(FolderEntry{ nullptr, isFolder });
+    }
+    for (size_t i = 0; i < listing->names.size(); i++) listing->entries[i].name = listing->names[i].c_str();
+    listing->next = 0;
+    listing->breakAfter = node->breakAfter;
+    listing->delivered = 0;
+    openListingObjects.push_back(listing);
+    fake.openListings++;
+    return listing;
+}
+
+int NextEntry(void* handle, FolderEntry* entry)
+{
+    FakeListing* listing = (FakeListing*)handle;
+    bool atEnd = listing->next >= listing->entries.size();
+    const FolderEntry* next = atEnd ? nullptr : &listing->entries[listing->next];
+    bool isDot = next && next->isFolder && (strcmp(next->name, ".") == 0 || strcmp(next->name, "..") == 0);
+    // The break comes after "." and "..", and also where the end would.
+    if (!isDot && listing->breakAfter >= 0 && listing->delivered >= listing->breakAfter) return ListingBroken;
+    if (atEnd) return ListingEnd;
+    if (!isDot) listing->delivered++;
+    listing->next++;
+    *entry = *next;
+    return ListingEntry;
+}
+
+void CloseListing(void* handle)
+{
+    auto at = std::find(openListingObjects.begin(), openListingObjects.end(), (FakeListing*)handle);
+    if (at == openListingObjects.end()) {
+        fake.Fault("closeListing: a listing that is not open");
+        return;
+    }
+    openListingObjects.erase(at);
+    delete (FakeListing*)handle;
+    fake.openListings--;
+}
+
+int PathKindOf(const char* path)
+{
+    FakeNode* node = fake.Find(path);
+    if (node && node->kind == FakeNode::Link) node = fake.Find(node->target);
+    if (!node) return PathMissing;
+    return node->kind == FakeNode::Folder ? PathFolder : PathFile;
+}
+
+// As rmdir: only an empty folder, never a root.
+int RemoveFolder(const char* path)
+{
+    std::string key = fake.Key(path);
+    if (fake.hook) fake.hook(BeforeRemoveFolder, key);
+    fake.Note("remove", key);
+    FakeNode* node = fake.Find(key);
+    if (!node || node->kind != FakeNode::Folder || !node->names.empty()) return 0;
+    if (fake.RootLength(key) == key.size()) return 0;
+    fake.Remove(key);
+    return 1;
+}
+
+int DeleteOneFile(const char* path)
+{
+    std::string key = fake.Key(path);
+    if (fake.hook) fake.hook(BeforeDeleteFile, key);
+    fake.Note("deleteFile", key);
+    FakeNode* node = fake.Find(key);
+    if (!node || node->kind == FakeNode::Folder) return 0;
+    fake.Remove(key);
+    return 1;
+}
+
+// The request's source list ends with two NULs, as the Win32 shell's request needs.
+int RecycleFolder(const char* path)
+{
+    if (path[strlen(path) + 1] != 0) fake.Fault("recycleFolder: the path is not followed by a second NUL");
+    std::string key = fake.Key(path);
+    if (fake.hook) fake.hook(BeforeRecycle, key);
+    fake.Note("recycle", key);
+    if (fake.recycleBehaviour == RecycleRefuses || !fake.Exists(key)) return 0;
+    if (fake.recycleBehaviour == RecycleLeaves) return 1;
+    key = fake.Resolve(key);
+    for (const auto& node : fake.nodes)
+        if (node.first == key || node.first.compare(0, key.size() + 1, key + fake.rules.separator) == 0)
+            fake.trash.push_back(node.first);
+    fake.Remove(key);
+    return 1;
+}
+
+int InsideRecycleBin(const char* path)
+{
+    if (fake.rules.driveRoots) return IsInsideRecycleBin(path);
+    return strncmp(path, fake.posixTrashPrefix.c_str(), fake.posixTrashPrefix.size()) == 0;
+}
+
+int FolderTimes(const char* path, LocalTime times[3])
+{
+    if (PathKindOf(path) != PathFolder) return 0;
+    for (int i = 0; i < 3; i++) times[i] = fake.times[i];
+    return 1;
+}
+
+// The result list.
+
+bool IsLine(int index)
+{
+    return index >= 0 && index < (int)fake.lines.size();
+}
+
+int ListAppend(const char* text, int length)
+{
+    if (text[length] != 0) fake.Fault("listAppend: the text does not end at its length");
+    fake.lines.push_back(FakeLine{ std::string(text, length), 0 });
+    fake.Note("line+", fake.lines.back().text);
+    return (int)fake.lines.size() - 1;
+}
+
+int ListCount()
+{
+    return (int)fake.lines.size();
+}
+
+int ListTextLength(int index)
+{
+    return IsLine(index) ? (int)fake.lines[index].text.size() : -1;
+}
+
+int ListText(int index, char* buffer, int size)
+{
+    return IsLine(index) ? CopyOut(fake.lines[index].text, buffer, size) : -1;
+}
+
+int ListRemove(int index)
+{
+    if (!IsLine(index)) return -1;
+    fake.Note("line-", fake.lines[index].text);
+    fake.lines.erase(fake.lines.begin() + index);
+    if (fake.caret >= (int)fake.lines.size()) fake.caret = (int)fake.lines.size() - 1;
+    return (int)fake.lines.size();
+}
+
+void ListClear()
+{
+    fake.lines.clear();
+    fake.caret = -1;
+    fake.Note("clear", "");
+}
+
+int ListSelected(int index)
+{
+    return IsLine(index) ? fake.lines[index].selected : -1;
+}
+
+void ListSelect(int index, int on)
+{
+    if (!IsLine(index)) {
+        fake.Fault("listSelect: no line " + Number(index));
+        return;
+    }
+    fake.lines[index].selected = on != 0;
+    fake.Note("select", Number(index) + (on ? " on" : " off"));
+}
+
+int ListSelectedCount()
+{
+    int count = 0;
+    for (const FakeLine& line : fake.lines) count += line.selected;
+    return count;
+}
+
+void ListSetCaret(int index)
+{
+    if (!IsLine(index)) return;
+    fake.caret = index;
+    fake.Note("caret", Number(index));
+}
+
+void ListSetExtent(int pixels)
+{
+    fake.extent = pixels;
+    fake.Note("extent", Number(pixels));
+}
+
+int ListTextWidth(const char*, int length)
+{
+    return FakeByteWidth * length;
+}
+
+void FocusList()
+{
+    fake.listFocused++;
+}
+
+// The folder text and its history.
+
+int FolderText(char* buffer, int size)
+{
+    return CopyOut(fake.folderText, buffer, size);
+}
+
+void SetFolderText(const char* text)
+{
+    fake.folderText = text;
+    fake.Note("folder", text);
+}
+
+void PostFolderText(int passes)
+{
+    fake.posted.push_back(passes);
+    fake.Note("post", Number(passes));
+}
+
+// As a combo box looks for an entry: the first that equals text in any ASCII case.
+int HistoryFind(const char* text)
+{
+    for (size_t i = 0; i < fake.history.size(); i++)
+        if (SameAsciiCase(fake.history[i], text)) return (int)i;
+    return -1;
+}
+
+void HistoryInsert(int index, const char* text)
+{
+    if (index < 0 || index > (int)fake.history.size()) {
+        fake.Fault("historyInsert: no place " + Number(index));
+        return;
+    }
+    fake.history.insert(fake.history.begin() + index, text);
+    if (fake.historyCurrent >= index) fake.historyCurrent++;
+    fake.Note("history+", Number(index) + " " + text);
+}
+
+int HistoryAppend(const char* text)
+{
+    fake.history.push_back(text);
+    return (int)fake.history.size() - 1;
+}
+
+void HistoryRemove(int index)
+{
+    if (index < 0 || index >= (int)fake.history.size()) return;
+    fake.Note("history-", Number(index) + " " + fake.history[index]);
+    fake.history.erase(fake.history.begin() + index);
+    if (fake.historyCurrent == index) fake.historyCurrent = -1;
+    else if (fake.historyCurrent > index) fake.historyCurrent--;
+}
+
+int HistoryText(int index, char* buffer, int size)
+{
+    if (index < 0 || index >= (int)fake.history.size()) return NoSuchItem;
+    int length = CopyOut(fake.history[index], buffer, size);
+    return length < 0 ? ItemTooLong : length;
+}
+
+int HistoryCurrent()
+{
+    return fake.historyCurrent;
+}
+
+// As a combo box picks an entry: its text becomes the folder text.
+void HistorySelect(int index)
+{
+    if (index < 0 || index >= (int)fake.history.size()) {
+        fake.historyCurrent = -1;
+        return;
+    }
+    fake.historyCurrent = index;
+    fake.folderText = fake.history[index];
+}
+
+// The window.
+
+void SetStatus(const char* text)
+{
+    fake.status = text;
+    fake.Note("status", text);
+}
+
+void EnableDelete(int on)
+{
+    fake.deleteEnabled = on;
+    fake.Note("enable", Number(on));
+}
+
+void SetSearchCaption(const char* text)
+{
+    fake.searchCaption = text;
+    fake.Note("searchCaption", text);
+}
+
+void SetDeleteCaption(const char* text)
+{
+    fake.deleteCaption = text;
+    fake.Note("deleteCaption", text);
+}
+
+void ShowOptionBoxes(int dsktpIni, int oneStage)
+{
+    fake.dsktpIniBox = dsktpIni;
+    fake.oneStageBox = oneStage;
+    fake.Note("boxes", Number(dsktpIni) + " " + Number(oneStage));
+}
+
+void ApplyTopMost(int on)
+{
+    fake.topMost = on;
+    fake.Note("topMost", Number(on));
+}
+
+void ActivateTip(int on)
+{
+    fake.tipActive = on;
+    fake.Note("tipActive", Number(on));
+}
+
+void RemoveTip()
+{
+    fake.tipLine = -1;
+    fake.tipText.clear();
+    fake.Note("tip-", "");
+}
+
+void AddTip(int index, const char* text)
+{
+    fake.tipLine = index;
+    fake.tipText = text;
+    fake.Note("tip+", Number(index));
+}
+
+// Long work.
+
+void HoldPainting()
+{
+    fake.holds++;
+    fake.Note("hold", "");
+}
+
+void ReleasePainting(int withScrollBars)
+{
+    fake.releases++;
+    if (withScrollBars) fake.releasesWithScrollBars++;
+    fake.Note("release", Number(withScrollBars));
+}
+
+int PumpStepOf()
+{
+    int step = ++fake.pumpSteps;
+    int met = fake.pump ? fake.pump(step) : PumpGoOn;
+    fake.Note("pump", Number(step));
+    return met;
+}
+
+void Pause(int milliseconds)
+{
+    fake.pauses.push_back(milliseconds);
+    fake.Note("pause", Number(milliseconds));
+}
+
+uint32_t ClockMs()
+{
+    fake.clock += fake.clockStep;
+    return fake.clock;
+}
+
+int ShiftDown()
+{
+    return fake.shift;
+}
+
+// The desktop.
+
+void OpenFolderWindow(const char* path)
+{
+    fake.opened.push_back(path);
+    fake.Note("open", path);
+}
+
+void RevealFolder(const char* path)
+{
+    fake.revealed.push_back(path);
+    fake.Note("reveal", path);
+}
+
+char* BeginClipboardText(int size)
+{
+    if (fake.clipboardFails || size <= 0) return nullptr;
+    fake.clipboardBlock.assign((size_t)size, 0);
+    return fake.clipboardBlock.data();
+}
+
+// The Win32 shell hands on the text up to its NUL, another shell up to its
+// length: both must say the same.
+void EndClipboardText(char* block, int length)
+{
+    if (block != fake.clipboardBlock.data() || length < 0 || length >= (int)fake.clipboardBlock.size()) {
+        fake.Fault("endClipboardText: not the block, or a length past its end");
+        return;
+    }
+    if ((int)strlen(block) != length) fake.Fault("endClipboardText: the NUL does not stand at the length");
+    fake.clipboard.assign(block, (size_t)length);
+    fake.clipboardPuts++;
+    fake.Note("clipboard", fake.clipboard);
+}
+
+int ChooseFolder(int preselect, char* path, int size)
+{
+    fake.choosePreselect = preselect;
+    if (fake.chosenFolder.empty()) return 0;
+    return CopyOut(fake.chosenFolder, path, size) >= 0;
+}
+
+void RequestClose()
+{
+    fake.closeRequests++;
+    fake.Note("close", "");
+}
+
+void OpenHelp()
+{
+    fake.helpOpened++;
+    fake.Note("help", "");
+}
+
+void ShowAbout()
+{
+    fake.aboutShown++;
+    fake.Note("about", "");
+}
+
+int ReadSettingsFile(uint8_t* buffer, int size)
+{
+    fake.settingsReadSize = size;
+    if (fake.settingsState != SettingsPresent) return -1;
+    int count = std::min(size, (int)fake.settingsBytes.size());
+    memcpy(buffer, fake.settingsBytes.data(), (size_t)count);
+    return count;
+}
+
+int WriteSettingsFile(const uint8_t* data, int size)
+{
+    if (fake.settingsState == SettingsUnopenable) return 0;
+    fake.settingsState = SettingsPresent;
+    fake.settingsBytes.assign((const char*)data, (size_t)size);
+    fake.settingsWrites++;
+    return 1;
+}
+
+}  // namespace
+
+size_t FakeWorld::RootLength(const std::string& key) const
+{
+    if (rules.driveRoots) return key.size() >= 3 && key[1] == ':' && key[2] == rules.separator ? 3 : 0;
+    return !key.empty() && key[0] == rules.separator ? 1 : 0;
+}
+
+std::string FakeWorld::Key(const std::string& path) const
+{
+    char separator = rules.separator;
+    std::string key;
+    for (char c : path) {
+        if (c == separator && !key.empty() && key.back() == separator) continue;
+        key += c;
+    }
+    if (rules.driveRoots && key.size() == 2 && key[1] == ':') key += separator;
+    size_t rootLength = RootLength(key);
+    while (key.size() > rootLength && key.back() == separator) key.pop_back();
+    return key;
+}
+
+std::string FakeWorld::Path(const std::string& relative) const
+{
+    std::string path = root;
+    if (!relative.empty()) path += rules.separator;
+    for (char c : relative) path += c == '/' ? rules.separator : c;
+    while (path.size() > root.size() && path.back() == rules.separator) path.pop_back();
+    return path;
+}
+
+// The parent's key; empty for a root or a relative path's first part.
+std::string FakeWorld::Parent(const std::string& key) const
+{
+    size_t rootLength = RootLength(key);
+    if (key.size() == rootLength) return "";
+    size_t at = key.rfind(rules.separator);
+    if (at == std::string::npos) return "";
+    if (at < rootLength) return key.substr(0, rootLength);
+    return key.substr(0, at);
+}
+
+// The last part of key, whose parent is parent.
+std::string FakeWorld::NameIn(const std::string& parent, const std::string& key) const
+{
+    return key.substr(RootLength(parent) == parent.size() ? parent.size() : parent.size() + 1);
+}
+
+std::string FakeWorld::Child(const std::string& key, const std::string& name) const
+{
+    if (RootLength(key) == key.size()) return key + name;
+    return key + rules.separator + name;
+}
+
+void FakeWorld::Add(const std::string& path, FakeNode::Kind kind, const std::string& target)
+{
+    std::string key = Key(path);
+    if (Find(key)) return;
+    std::string parent = Parent(key);
+    if (!parent.empty()) {
+        AddFolder(parent);
+        nodes[parent].names.push_back(NameIn(parent, key));
+    }
+    nodes[key] = FakeNode{ kind, {}, 0, -1, target };
+}
+
+void FakeWorld::AddFolder(const std::string& path)
+{
+    Add(path, FakeNode::Folder, "");
+}
+
+void FakeWorld::AddFile(const std::string& path)
+{
+    Add(path, FakeNode::File, "");
+}
+
+void FakeWorld::AddLink(const std::string& path, const std::string& target)
+{
+    Add(path, FakeNode::Link, target);
+}
+
+void FakeWorld::Build(const Texts& entries)
+{
+    AddFolder(root);
+    for (const std::string& entry : entries) {
+        if (!entry.empty() && entry.back() == '/') AddFolder(Path(entry));
+        else AddFile(Path(entry));
+    }
+}
+
+void FakeWorld::Build(std::initializer_list<const char*> entries)
+{
+    Build(Texts(entries.begin(), entries.end()));
+}
+
+std::string FakeWorld::Resolve(const std::string& path) const
+{
+    std::string key = Key(path);
+    // Bounded, as a file system gives up on a loop of links.
+    const int hopLimit = 40;
+    for (int hops = 0; hops < hopLimit && nodes.find(key) == nodes.end(); hops++) {
+        std::string part = Parent(key);
+        while (!part.empty()) {
+            auto at = nodes.find(part);
+            if (at != nodes.end() && at->second.kind == FakeNode::Link) break;
+            part = Parent(part);
+        }
+        if (part.empty()) break;
+        key = Key(nodes.find(part)->second.target + rules.separator + key.substr(part.size()));
+    }
+    return key;
+}
+
+FakeNode* FakeWorld::Find(const std::string& path)
+{
+    auto at = nodes.find(Resolve(path));
+    return at == nodes.end() ? nullptr : &at->second;
+}
+
+void FakeWorld::Remove(const std::string& path)
+{
+    std::string key = Resolve(path);
+    FakeNode* node = Find(key);
+    if (!node) return;
+    Texts names = node->names;
+    for (const std::string& name : names) Remove(Child(key, name));
+    nodes.erase(key);
+    std::string parent = Parent(key);
+    if (parent.empty() || !Find(parent)) return;
+    std::vector<std::string>& siblings = nodes[parent].names;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), NameIn(parent, key)), siblings.end());
+}
+
+void FakeWorld::SortListings()
+{
+    for (auto& node : nodes) std::sort(node.second.names.begin(), node.second.names.end());
+}
+
+Texts FakeWorld::LineTexts() const
+{
+    Texts texts;
+    for (const FakeLine& line : lines) texts.push_back(line.text);
+    return texts;
+}
+
+std::vector<int> FakeWorld::SelectedLines() const
+{
+    std::vector<int> selected;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (lines[i].selected) selected.push_back((int)i);
+    return selected;
+}
+
+Texts FakeWorld::Log(const char* kind) const
+{
+    Texts texts;
+    for (const FakeEvent& event : events)
+        if (event.kind == kind) texts.push_back(event.text);
+    return texts;
+}
+
+Texts FakeWorld::Log(std::initializer_list<const char*> kinds) const
+{
+    Texts texts;
+    for (const FakeEvent& event : events)
+        for (const char* kind : kinds)
+            if (event.kind == kind) texts.push_back(event.text.empty() ? event.kind : event.kind + " " + event.text);
+    return texts;
+}
+
+void FakeWorld::DeliverPosts()
+{
+    while (!posted.empty()) {
+        int passes = posted.front();
+        posted.erase(posted.begin());
+        FolderTextRefresh(passes);
+    }
+}
+
+void StartFakeCore(const PathRules& rules)
+{
+    for (FakeListing* listing : openListingObjects) delete listing;
+    openListingObjects.clear();
+    fake = FakeWorld();
+    fake.rules = rules;
+    fake.root = rules.driveRoots ? "C:\\work" : "/work";
+    fake.AddFolder(fake.root);
+
+    state = CoreState();
+    state.hoverIndex = rules.noHoverLine;
+    table = Port();
+    table.rules = rules;
+    table.openListing = OpenListing;
+    table.nextEntry = NextEntry;
+    table.closeListing = CloseListing;
+    table.pathKind = PathKindOf;
+    table.removeFolder = RemoveFolder;
+    table.deleteFile = DeleteOneFile;
+    table.recycleFolder = RecycleFolder;
+    table.insideRecycleBin = InsideRecycleBin;
+    table.folderTimes = FolderTimes;
+    table.listAppend = ListAppend;
+    table.listCount = ListCount;
+    table.listTextLength = ListTextLength;
+    table.listText = ListText;
+    table.listRemove = ListRemove;
+    table.listClear = ListClear;
+    table.listSelected = ListSelected;
+    table.listSelect = ListSelect;
+    table.listSelectedCount = ListSelectedCount;
+    table.listSetCaret = ListSetCaret;
+    table.listSetExtent = ListSetExtent;
+    table.listTextWidth = ListTextWidth;
+    table.focusList = FocusList;
+    table.folderText = FolderText;
+    table.setFolderText = SetFolderText;
+    table.postFolderText = PostFolderText;
+    table.historyFind = HistoryFind;
+    table.historyInsert = HistoryInsert;
+    table.historyAppend = HistoryAppend;
+    table.historyRemove = HistoryRemove;
+    table.historyText = HistoryText;
+    table.historyCurrent = HistoryCurrent;
+    table.historySelect = HistorySelect;
+    table.setStatus = SetStatus;
+    table.enableDelete = EnableDelete;
+    table.setSearchCaption = SetSearchCaption;
+    table.setDeleteCaption = SetDeleteCaption;
+    table.showOptionBoxes = ShowOptionBoxes;
+    table.applyTopMost = ApplyTopMost;
+    table.activateTip = ActivateTip;
+    table.removeTip = RemoveTip;
+    table.addTip = AddTip;
+    table.holdPainting = HoldPainting;
+    table.releasePainting = ReleasePainting;
+    table.pumpStep = PumpStepOf;
+    table.pause = Pause;
+    table.clockMs = ClockMs;
+    table.shiftDown = ShiftDown;
+    table.openFolder = OpenFolderWindow;
+    table.revealFolder = RevealFolder;
+    table.beginClipboardText = BeginClipboardText;
+    table.endClipboardText = EndClipboardText;
+    table.chooseFolder = ChooseFolder;
+    table.requestClose = RequestClose;
+    table.openHelp = OpenHelp;
+    table.showAbout = ShowAbout;
+    table.readSettingsFile = ReadSettingsFile;
+    table.writeSettingsFile = WriteSettingsFile;
+    AttachCore(&state, &table);
+}
