@@ -133,8 +133,14 @@ void MainWindow::createControls()
 
     connect(search, &QPushButton::clicked, this, [this] { command(IDC_SEARCH); });
     connect(remove, &QPushButton::clicked, this, [this] { command(IDC_DELETE); });
-    connect(oneStage, &QCheckBox::clicked, this, [this](bool on) { command(IDC_ONESTAGE, NotifyClicked, on); });
-    connect(dsktpIni, &QCheckBox::clicked, this, [this](bool on) { command(IDC_DSKTPINI, NotifyClicked, on); });
+    // A box changed by the user (a click, a key, an assistive tool's toggle);
+    // one that only shows its option again is no command.
+    connect(oneStage, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
+    });
+    connect(dsktpIni, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
+    });
     combo->onListOpens = [this] { command(IDC_FOLDER, NotifyListOpens); };
     combo->onListCloses = [this] { command(IDC_FOLDER, NotifyListCloses); };
 
@@ -310,11 +316,18 @@ void MainWindow::applyTopMost(bool on)
     else setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
+{
+    showingOptions = true;
+    dsktpIni->setChecked(dsktpIniOn);
+    oneStage->setChecked(oneStageOn);
+    showingOptions = false;
+}
+
 void MainWindow::showAtStoredRect()
 {
     const SettingsBlock& settings = core->settings;
-    dsktpIni->setChecked(settings.dsktpIni != 0);
-    oneStage->setChecked(settings.oneStage != 0);
+    showOptionBoxes(settings.dsktpIni != 0, settings.oneStage != 0);
     applyTopMost(settings.topMost & 1);
     const ScreenRect& r = settings.windowRect;
     storedOuterSize = QSize(r.right - r.left, r.bottom - r.top);

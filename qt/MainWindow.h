@@ -47,6 +47,9 @@ public:
     void removeTip();
     void activateTip(bool on);
 
+    // The check boxes show the options, without that being a command.
+    void showOptionBoxes(bool dsktpIniOn, bool oneStageOn);
+
     // Top Most: above the ordinary windows, or among them.
     void applyTopMost(bool on);
 
@@ -100,6 +103,7 @@ private:
     bool tipActive = true;
     QTimer tipTimer;
 
+    bool showingOptions = false;
     bool closeRequested = false;
     int clampDepth = 0;
     bool rightButtonChose = false;

@@ -169,8 +169,7 @@ static void SetDeleteCaption(const char* text) { window->deleteButton()->setText
 
 static void ShowOptionBoxes(int dsktpIni, int oneStage)
 {
-    window->dsktpIniBox()->setChecked(dsktpIni != 0);
-    window->oneStageBox()->setChecked(oneStage != 0);
+    window->showOptionBoxes(dsktpIni != 0, oneStage != 0);
 }
 
 static void ApplyTopMost(int on) { window->applyTopMost(on != 0); }

@@ -109,13 +109,12 @@ class ScreenReaderTest(WindowTest):
         self.assertEqual(program.lines(), [(line_of(self.root, e), e == b"Zulu") for e in EMPTY[:-1]])
         self.assertEqual(program.buttons(), [("Search", True), ("Delete", True)])
 
-    # The program hears its check boxes by their clicked signal, which the
-    # accessibility Toggle action does not send: the box shows a tick that the
-    # program never takes, so the list stays and the option is not stored.
-    @unittest.expectedFailure
+    # An assistive tool's Toggle changes the option as a click does: the list
+    # empties and the option is stored.
     def test_toggling_a_check_box_is_heard(self):
         program = self.start_on_tree()
         program.act(program.check_box("One Stage"), "Toggle")
+        self.wait_status(program, "Not yet")
         self.assertEqual(program.check_boxes(), [("One Stage", True), ("Dsktp.ini", False)])
         program.choose("File", "Exit")
         self.assertEqual(program.wait_exit(), 0)
