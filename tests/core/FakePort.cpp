@@ -11,7 +11,8 @@ static Port table;
 
 namespace {
 
-// The folder names a listing gives, "." and ".." first.
+// A listing's entries as they stood when it was opened, "." and ".." first
+// but in a root.
 struct FakeListing {
     std::vector<FolderEntry> entries;
     Texts names;                // entries[i].name points into names[i]
@@ -21,11 +22,6 @@ struct FakeListing {
 };
 
 std::vector<FakeListing*> openListingObjects;
-
-std::string Number(long long value)
-{
-    return std::to_string(value);
-}
 
 bool SameAsciiCase(const std::string& a, const std::string& b)
 {
@@ -78,9 +74,8 @@ void* OpenListing(char* path, int length, int followLink)
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = i < dots ? nullptr : fake.Find(fake.Child(folderKey, listing->names[i]));
         int isFolder = i < dots || (child && child->kind == FakeNode::Folder);
-        listing->entries.push_back(FolderEntry{ nullptr, isFolder });
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), isFolder });
     }
-    for (size_t i = 0; i < listing->names.size(); i++) listing->entries[i].name = listing->names[i].c_str();
     listing->next = 0;
     listing->breakAfter = node->breakAfter;
     listing->delivered = 0;
@@ -116,6 +111,7 @@ void CloseListing(void* handle)
     fake.openListings--;
 }
 
+// What the path names, a link at its end followed as stat does.
 int PathKindOf(const char* path)
 {
     FakeNode* node = fake.Find(path);
@@ -165,12 +161,14 @@ int RecycleFolder(const char* path)
     return 1;
 }
 
+// The rules' own test on Win32; on POSIX a path under the trash folder.
 int InsideRecycleBin(const char* path)
 {
     if (fake.rules.driveRoots) return IsInsideRecycleBin(path);
     return strncmp(path, fake.posixTrashPrefix.c_str(), fake.posixTrashPrefix.size()) == 0;
 }
 
+// Every folder has the world's times; anything else has none.
 int FolderTimes(const char* path, LocalTime times[3])
 {
     if (PathKindOf(path) != PathFolder) return 0;
@@ -232,11 +230,11 @@ int ListSelected(int index)
 void ListSelect(int index, int on)
 {
     if (!IsLine(index)) {
-        fake.Fault("listSelect: no line " + Number(index));
+        fake.Fault("listSelect: no line " + std::to_string(index));
         return;
     }
     fake.lines[index].selected = on != 0;
-    fake.Note("select", Number(index) + (on ? " on" : " off"));
+    fake.Note("select", std::to_string(index) + (on ? " on" : " off"));
 }
 
 int ListSelectedCount()
@@ -250,13 +248,13 @@ void ListSetCaret(int index)
 {
     if (!IsLine(index)) return;
     fake.caret = index;
-    fake.Note("caret", Number(index));
+    fake.Note("caret", std::to_string(index));
 }
 
 void ListSetExtent(int pixels)
 {
     fake.extent = pixels;
-    fake.Note("extent", Number(pixels));
+    fake.Note("extent", std::to_string(pixels));
 }
 
 int ListTextWidth(const char*, int length)
@@ -285,7 +283,7 @@ void SetFolderText(const char* text)
 void PostFolderText(int passes)
 {
     fake.posted.push_back(passes);
-    fake.Note("post", Number(passes));
+    fake.Note("post", std::to_string(passes));
 }
 
 // As a combo box looks for an entry: the first that equals text in any ASCII case.
@@ -299,12 +297,12 @@ int HistoryFind(const char* text)
 void HistoryInsert(int index, const char* text)
 {
     if (index < 0 || index > (int)fake.history.size()) {
-        fake.Fault("historyInsert: no place " + Number(index));
+        fake.Fault("historyInsert: no place " + std::to_string(index));
         return;
     }
     fake.history.insert(fake.history.begin() + index, text);
     if (fake.historyCurrent >= index) fake.historyCurrent++;
-    fake.Note("history+", Number(index) + " " + text);
+    fake.Note("history+", std::to_string(index) + " " + text);
 }
 
 int HistoryAppend(const char* text)
@@ -316,7 +314,7 @@ int HistoryAppend(const char* text)
 void HistoryRemove(int index)
 {
     if (index < 0 || index >= (int)fake.history.size()) return;
-    fake.Note("history-", Number(index) + " " + fake.history[index]);
+    fake.Note("history-", std::to_string(index) + " " + fake.history[index]);
     fake.history.erase(fake.history.begin() + index);
     if (fake.historyCurrent == index) fake.historyCurrent = -1;
     else if (fake.historyCurrent > index) fake.historyCurrent--;
@@ -356,7 +354,7 @@ void SetStatus(const char* text)
 void EnableDelete(int on)
 {
     fake.deleteEnabled = on;
-    fake.Note("enable", Number(on));
+    fake.Note("enable", std::to_string(on));
 }
 
 void SetSearchCaption(const char* text)
@@ -375,19 +373,19 @@ void ShowOptionBoxes(int dsktpIni, int oneStage)
 {
     fake.dsktpIniBox = dsktpIni;
     fake.oneStageBox = oneStage;
-    fake.Note("boxes", Number(dsktpIni) + " " + Number(oneStage));
+    fake.Note("boxes", std::to_string(dsktpIni) + " " + std::to_string(oneStage));
 }
 
 void ApplyTopMost(int on)
 {
     fake.topMost = on;
-    fake.Note("topMost", Number(on));
+    fake.Note("topMost", std::to_string(on));
 }
 
 void ActivateTip(int on)
 {
     fake.tipActive = on;
-    fake.Note("tipActive", Number(on));
+    fake.Note("tipActive", std::to_string(on));
 }
 
 void RemoveTip()
@@ -401,7 +399,7 @@ void AddTip(int index, const char* text)
 {
     fake.tipLine = index;
     fake.tipText = text;
-    fake.Note("tip+", Number(index));
+    fake.Note("tip+", std::to_string(index));
 }
 
 // Long work.
@@ -416,21 +414,22 @@ void ReleasePainting(int withScrollBars)
 {
     fake.releases++;
     if (withScrollBars) fake.releasesWithScrollBars++;
-    fake.Note("release", Number(withScrollBars));
+    fake.Note("release", std::to_string(withScrollBars));
 }
 
+// Counts the step and asks the test's script what it meets.
 int PumpStepOf()
 {
     int step = ++fake.pumpSteps;
     int met = fake.pump ? fake.pump(step) : PumpGoOn;
-    fake.Note("pump", Number(step));
+    fake.Note("pump", std::to_string(step));
     return met;
 }
 
 void Pause(int milliseconds)
 {
     fake.pauses.push_back(milliseconds);
-    fake.Note("pause", Number(milliseconds));
+    fake.Note("pause", std::to_string(milliseconds));
 }
 
 uint32_t ClockMs()
@@ -479,6 +478,7 @@ void EndClipboardText(char* block, int length)
     fake.Note("clipboard", fake.clipboard);
 }
 
+// The folder dialog gives chosenFolder, or is cancelled when there is none.
 int ChooseFolder(int preselect, char* path, int size)
 {
     fake.choosePreselect = preselect;
@@ -504,6 +504,7 @@ void ShowAbout()
     fake.Note("about", "");
 }
 
+// Gives at most size bytes of the file, as a read of that many does.
 int ReadSettingsFile(uint8_t* buffer, int size)
 {
     fake.settingsReadSize = size;
@@ -513,6 +514,7 @@ int ReadSettingsFile(uint8_t* buffer, int size)
     return count;
 }
 
+// Replaces the whole file, creating it when it is missing.
 int WriteSettingsFile(const uint8_t* data, int size)
 {
     if (fake.settingsState == SettingsUnopenable) return 0;
