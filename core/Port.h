@@ -78,7 +78,8 @@ struct Port {
     int (*folderText)(char* buffer, int size);               // length; negative when it does not fit
     void (*setFolderText)(const char* text);
     void (*postFolderText)(int passes);                      // FolderTextRefresh(passes) from the message loop
-    int (*historyFind)(const char* text);                    // the entry equal to text in any case; negative none
+    int (*historyFind)(const char* text);                    // the entry naming the same folder; negative none
+                                                             // (Win32 in any case, POSIX byte for byte)
     void (*historyInsert)(int index, const char* text);
     int (*historyAppend)(const char* text);                  // index of the new entry, negative on failure
     void (*historyRemove)(int index);

@@ -9,7 +9,8 @@ struct ScreenRect {
     int32_t left, top, right, bottom;
 };
 
-// The head of the settings file, byte for byte. Option flags: bit 0 counts.
+// The head of the settings file, byte for byte. Of the Set'g options (Top
+// Most, Recycle, Tip Time) bit 0 counts; a check box's option is on when not 0.
 struct SettingsBlock {
     ScreenRect windowRect;
     uint32_t dsktpIni;
