@@ -1,6 +1,7 @@
 // The reference walk of the benchmark: the program's post-order depth-first
 // FindFirstFileA/FindNextFileA walk with the same rules (dot entries, the
-// 348-character path limit, a listing that breaks off never counts as empty),
+// 348-byte path limit, a name ending in a dot or a blank counted but never
+// entered, a listing that breaks off never counts as empty),
 // in one path buffer, with no window, no message pump and no list. It counts
 // what the program would list.
 //
@@ -23,7 +24,7 @@ static int IsDotEntry(const char* name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Walks the folder in pathBuffer (end characters) and counts it when it is empty.
+// Walks the folder in pathBuffer (end bytes) and counts it when it is empty.
 static void WalkFolder(int end)
 {
     char* path = pathBuffer;
@@ -42,7 +43,7 @@ static void WalkFolder(int end)
         if (findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (IsDotEntry(name)) continue;
             int length = lstrlenA(name);
-            if (end + length >= PathLimit) {
+            if (end + length >= PathLimit || name[length - 1] == '.' || name[length - 1] == ' ') {
                 entries++;
                 continue;
             }

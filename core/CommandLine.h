@@ -8,8 +8,8 @@ struct CommandLineParts {
     size_t exePathStart;     // 0, or 1 when the line starts with a double quote
     size_t exePathEnd;       // one past the third extension letter
     size_t exeExtension;     // position of the first of the three extension letters
-    size_t startFolderStart; // first character of the start folder
-    size_t startFolderEnd;   // one past its last character (a closing quote removed)
+    size_t startFolderStart; // first byte of the start folder
+    size_t startFolderEnd;   // one past its last byte (a closing quote removed)
 };
 
 // Finds the first ".exe" followed by the end, a blank, a double quote or 0x02.

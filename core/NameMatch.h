@@ -7,7 +7,7 @@
 void StoreFirstFileName(char stored[12], const char* name);
 
 // 1 when the 12 stored bytes read "DESKTOP.INI" and a NUL: desktop.ini in any
-// mix of ASCII case, exactly 11 characters long.
+// mix of ASCII case, exactly 11 bytes long.
 int IsDesktopIniName(const char stored[12]);
 
 // 1 for the entries "." and "..", which every folder listing holds.
