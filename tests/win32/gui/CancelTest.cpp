@@ -19,6 +19,7 @@ struct CancelTest : testing::Test {
     {
         for (int i = 0; i < FolderCount; i++) tree.Dirs({ Name(i) });
         ASSERT_EQ(StartApp(home.Root()), 1);
+        UseRealPause();   // these tests hold the window still for the real pause
         SetForegroundWindow(app.mainWnd);
         SearchProbe::Install();
         StatusLog::Start();

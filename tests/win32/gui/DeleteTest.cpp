@@ -427,14 +427,13 @@ TEST_F(DeleteTest, CancelStopsTheWalkAndKeepsWhatWasDone)
         };
         TextRecorder status(app.statusText);
         StartProbe(&probe);
-        DWORD start = GetTickCount();
+        RequestedPauses().clear();
         ClickButton(app.deleteButton);
-        DWORD took = GetTickCount() - start;
         PumpPending();
 
         left -= 4;
         EXPECT_EQ(probe.PumpCalls(), 4);
-        EXPECT_GE(took, 800u);
+        EXPECT_EQ(RequestedPauses(), std::vector<int>{ 811 });
         ASSERT_EQ(ListLines().size(), left);
         for (size_t i = 0; i < names.size(); i++)
             EXPECT_EQ(tree.Exists(names[i]), i < left) << names[i];

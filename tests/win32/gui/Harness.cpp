@@ -74,8 +74,32 @@ void RemoveTree(const std::string& path)
     RemoveDirectoryA(path.c_str());
 }
 
+static std::vector<int> requestedPauses;
+static void (*realPause)(int);
+
+// Counts the pause asked for and waits only a moment, so that a cancelled
+// walk still shows "Canceled" for a while.
+static void ShortPause(int milliseconds)
+{
+    requestedPauses.push_back(milliseconds);
+    Sleep(20);
+}
+
+void UseRealPause()
+{
+    Win32Port()->pause = realPause;
+}
+
+std::vector<int>& RequestedPauses()
+{
+    return requestedPauses;
+}
+
 int StartApp(const std::string& folder, const std::string& args)
 {
+    if (!realPause) realPause = Win32Port()->pause;
+    Win32Port()->pause = ShortPause;
+    requestedPauses.clear();
     std::string commandLine = "\"" + folder + "\\Quarnevix.exe\"";
     if (!args.empty()) commandLine += " " + args;
     int started = StartProgram(commandLine.c_str());

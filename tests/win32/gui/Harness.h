@@ -38,6 +38,11 @@ void RemoveTree(const std::string& path);
 // Returns StartProgram's result.
 int StartApp(const std::string& folder, const std::string& args = "");
 
+// The cancel pause tests ask for: short, and counted (RequestedPauses). A
+// test of the pause itself takes the real one with UseRealPause after StartApp.
+void UseRealPause();
+std::vector<int>& RequestedPauses();
+
 // Handles every pending message by the outer loop's rules. Returns false when
 // WM_QUIT came.
 bool PumpPending();

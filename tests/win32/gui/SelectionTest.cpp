@@ -237,10 +237,9 @@ TEST_F(SelectionTest, BulkSelectionStopsWhenCancelled)
         };
         TextRecorder status(app.statusText);
         StartProbe(&probe);
-        DWORD start = GetTickCount();
+        RequestedPauses().clear();
         Command(IDM_SELALL);
-        DWORD took = GetTickCount() - start;
-        EXPECT_GE(took, 800u);
+        EXPECT_EQ(RequestedPauses(), std::vector<int>{ 811 });
         EXPECT_EQ(SelectedLines(), Indices({ 26, 27, 28, 29 }));
         EXPECT_EQ(status.texts, (std::vector<std::string>{ "Canceled", "4 / 30 Folders" }));
         EXPECT_TRUE(IsWindowEnabled(app.deleteButton));
