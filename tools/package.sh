@@ -1,11 +1,18 @@
 #!/bin/sh
-# Builds the release package out/Quarnevix-<version>.zip: the program, its
-# help file and a read-me with Windows line ends. Before packing, it checks
-# from the built program file that it carries its version block and icon and
-# needs no DLL beyond those of Windows itself.
+# Builds the release packages in out/:
+#   Quarnevix-<version>.zip        the Win32 program, its help file and a
+#                                  read-me with Windows line ends. Before
+#                                  packing, it checks from the built program
+#                                  file that it carries its version block and
+#                                  icon and needs no DLL beyond those of
+#                                  Windows itself.
+#   quarnevix_<version>_<arch>.deb the Linux program with its menu entry,
+#                                  icon, help pages and manual page, for
+#                                  Debian 12 (see cmake/LinuxPackage.cmake;
+#                                  tests/package/check-deb.sh checks it).
 set -e
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh windows linux
 
 fail() { echo "package: $*" >&2; exit 1; }
 
@@ -47,3 +54,15 @@ sed -e "s/@VERSION@/$version/" -e 's/\r$//' -e 's/$/\r/' docs/ReadMe.txt > "$sta
 (cd "$stage" && zip -q -X "../$(basename "$zipfile")" Quarnevix.exe Quarnevix.chm ReadMe.txt)
 rm -rf "$stage"
 echo "package: $zipfile (Quarnevix.exe, Quarnevix.chm, ReadMe.txt; version $version)"
+
+# The Debian package, made by CPack from the Release build of the Linux program.
+cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
+cmake --build build-linux -j"$(nproc)" --target quarnevix quarnevix_pages quarnevix_manpage >/dev/null
+debdir=build-linux/deb
+debfile=out/quarnevix_${version}_$(dpkg --print-architecture).deb
+rm -rf "$debdir" "$debfile"
+cpack --config build-linux/CPackConfig.cmake -G DEB -B "$debdir" >/dev/null || fail "cpack could not make the Debian package"
+[ -f "$debdir/$(basename "$debfile")" ] || fail "cpack made no $(basename "$debfile")"
+cp "$debdir/$(basename "$debfile")" "$debfile"
+rm -rf "$debdir"
+echo "package: $debfile ($(dpkg-deb --field "$debfile" Package) $(dpkg-deb --field "$debfile" Version); Depends: $(dpkg-deb --field "$debfile" Depends))"

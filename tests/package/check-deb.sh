@@ -7,7 +7,8 @@
 #   check-deb.sh <cpack> <build folder> <source folder> [<objdump>]
 #
 # The scratch folder, <build folder>/deb-check, stays for a look after a
-# failure. Needs dpkg-deb, gzip and od; desktop-file-validate when present.
+# failure. Needs dpkg (dpkg-deb, dpkg-query), objdump, and gzip, od, cmp and
+# awk of the base system; desktop-file-validate is used when present.
 set -e
 cpack=$1
 build=$(cd "$2" && pwd)
