@@ -44,6 +44,14 @@ int SaveSettings()
     return port->writeSettingsFile(settingsImage, size);
 }
 
+int ReadFolderText(char* out)
+{
+    int length = port->folderText(out, PathCapacity);
+    if (length >= 0 && length < port->rules.folderTextLimit) return length;
+    out[0] = 0;
+    return -1;
+}
+
 void PushHistory()
 {
     int match = port->historyFind(core->pathBuffer);
@@ -56,7 +64,7 @@ void PushHistory()
 void FolderListOpened()
 {
     // A text that does not fit is not kept cut: the Shift-pick then restores nothing.
-    if (port->folderText(core->pathBuffer, port->rules.folderTextLimit) < 0) core->pathBuffer[0] = 0;
+    ReadFolderText(core->pathBuffer);
 }
 
 void FolderListClosed()

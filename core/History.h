@@ -10,6 +10,12 @@ int LoadSettings();
 // the file can't be opened, and then it is left as it was.
 int SaveSettings();
 
+// Reads the folder text into out, which holds PathCapacity bytes. Returns its
+// length in bytes, or -1 (out empty) when it takes the platform's folder text
+// limit or more: a text is never used cut. Some fields count their limit in
+// characters, and in a double-byte code page then hold twice as many bytes.
+int ReadFolderText(char* out);
+
 // Puts the folder just searched, in pathBuffer, at the top of the history.
 void PushHistory();
 

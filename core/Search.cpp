@@ -42,7 +42,7 @@ void RunSearch()
         UpdateStatus(StatusReset);
         return;
     }
-    int length = port->folderText(core->pathBuffer, port->rules.folderTextLimit);
+    int length = ReadFolderText(core->pathBuffer);
     UpdateStatus(StatusReset);
     if (length <= 0) return;
     int start = WalkStart(core->pathBuffer, length, &port->rules);

@@ -49,7 +49,19 @@ tests() {
     want "$(has xdotool)" xdotool
     want "$(has setpriv)" util-linux
     want "$(has dpkg-deb)" dpkg
-    want "[ -f /usr/share/i18n/locales/ja_JP ] && $(has locale-gen)" locales
+    want "$(has desktop-file-validate)" desktop-file-utils
+    want "$(has locale-gen)" locales
+}
+
+# The Japanese UTF-8 locale, in which Wine runs the window tests of the
+# double-byte code page 932; enabled in /etc/locale.gen, so that a later
+# locale-gen keeps it.
+japanese_locale() {
+    locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+    echo "setup: generating the locale ja_JP.UTF-8"
+    $SUDO sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
 }
 
 [ $# -eq 0 ] && set -- tests
@@ -60,19 +72,21 @@ for group in "$@"; do
     esac
 done
 [ -n "$QUARNEVIX_SETUP_EXTRA" ] && need="$need $QUARNEVIX_SETUP_EXTRA"
-[ -z "$need" ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "setup: installing$need"
-export DEBIAN_FRONTEND=noninteractive
-case $need in
-*:i386*)
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        $SUDO dpkg --add-architecture i386
-    fi
-    ;;
-esac
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
+if [ -n "$need" ]; then
+    echo "setup: installing$need"
+    export DEBIAN_FRONTEND=noninteractive
+    case $need in
+    *:i386*)
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then
+            $SUDO dpkg --add-architecture i386
+        fi
+        ;;
+    esac
+    $SUDO apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
+fi
+case " $* " in *" tests "*) japanese_locale ;; esac

@@ -163,6 +163,7 @@ static void ShowOptionBoxes(int dsktpIni, int oneStage)
 static void ApplyTopMost(int on)
 {
     SetWindowPos(app.mainWnd, TopMostOrder(on), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EnsureTopMost();
 }
 
 void FillControlsPort(Port* table)

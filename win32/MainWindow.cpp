@@ -79,8 +79,9 @@ void CreateControls()
         child | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
         LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
         WS_EX_CLIENTEDGE, boxes[SlotList], IDC_LIST);
-    // The search reads at most 259 characters; a longer typed text would be
-    // cut to the path of some other folder.
+    // The search reads at most 259 bytes; a longer typed text would be cut to
+    // the path of some other folder. Windows counts this limit in bytes, Wine
+    // in characters: ReadFolderText refuses what still does not fit.
     SendMessageA(app.folderCombo, CB_LIMITTEXT, FolderTextLimit - 1, 0);
     app.listDC = GetDC(app.listBox);
     SelectObject(app.listDC, app.uiFont);
@@ -94,6 +95,23 @@ void ShowMainWindow()
     const ScreenRect& r = app.settings.windowRect;
     SetWindowPos(app.mainWnd, TopMostOrder(app.settings.topMost & 1), r.left, r.top,
                  r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    EnsureTopMost();
+}
+
+void EnsureTopMost()
+{
+    BOOL wanted = (app.settings.topMost & 1) != 0;
+    BOOL topMost = (GetWindowLongA(app.mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (topMost == wanted || !app.tooltipWnd) return;
+    // Wine raises the popups a window owns before the window itself and links
+    // the window in just below them, among the ordinary windows: the tooltip
+    // is let go of its owner for the repeated request, given back, and asks
+    // for the same place, which puts it above the main window again.
+    HWND place = TopMostOrder(wanted);
+    SetWindowLongA(app.tooltipWnd, GWL_HWNDPARENT, 0);
+    SetWindowPos(app.mainWnd, place, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    SetWindowLongA(app.tooltipWnd, GWL_HWNDPARENT, (LONG)app.mainWnd);
+    SetWindowPos(app.tooltipWnd, place, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void LayoutControls(unsigned int width, unsigned int height)

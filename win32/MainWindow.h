@@ -13,6 +13,11 @@ void CreateControls();
 // rectangle and z-order.
 void ShowMainWindow();
 
+// Repeats the Top Most z-order request when the main window's topmost style
+// did not follow it, as under Wine for a window that owns a popup; Windows
+// follows the first request, and this goes no further than the check.
+void EnsureTopMost();
+
 // Lays the combo box, the two buttons and the list out for a client size.
 void LayoutControls(unsigned int width, unsigned int height);
 

@@ -1,5 +1,6 @@
 #include "Placement.h"
 #include "AppState.h"
+#include "../core/History.h"
 #include "../core/PlacementMath.h"
 #include <shlobj.h>
 
@@ -50,7 +51,7 @@ void PlacePopup(WPARAM preselect)
     int height = r.bottom - r.top;
     if (preselect) {
         // Posted, not sent: the dialog reads pathBuffer when it handles it.
-        if (port->folderText(app.pathBuffer, FolderTextLimit) > 0)
+        if (ReadFolderText(app.pathBuffer) > 0)
             PostMessageA(popup, BFFM_SETSELECTIONA, TRUE, (LPARAM)app.pathBuffer);
     }
     int x = PopupCoordinate(app.settings.windowRect.left + app.frameLeft, width,

@@ -306,10 +306,11 @@ struct Unwritable {
 };
 
 const Unwritable UnwritableCases[] = {
-    { "ReadOnlyAttribute", true, NULL, NULL, "the superuser writes files with the read-only attribute" },
+    { "ReadOnlyAttribute", true, NULL, NULL,
+      "the superuser writes files with the read-only attribute (run it through tools/wine-no-overrides.sh)" },
     { "ImmutableFile", true, "chattr +i \"$F\"", "chattr -i \"$F\"", "no immutable files here (needs CAP_LINUX_IMMUTABLE)" },
     { "FolderWithoutWritePermission", false, "chmod a-w \"$D\"", "chmod u+w \"$D\"",
-      "the superuser makes files in folders without write permission" },
+      "the superuser makes files in folders without write permission (run it through tools/wine-no-overrides.sh)" },
     { "ImmutableFolder", false, "chattr +i \"$D\"", "chattr -i \"$D\"", "no immutable folders here (needs CAP_LINUX_IMMUTABLE)" },
 };
 

@@ -152,9 +152,9 @@ TEST_F(MainWindowTest, TheEditMenuIsGrayedOnAnEmptyList)
 
 namespace {
 
-// The z-order places asked for the main window. Wine leaves the topmost
-// style alone when asked to make its first window topmost, so the request
-// is what a test can see.
+// The z-order places asked for the main window. A place asked for twice in a
+// row counts once: under Wine the program repeats a Top Most request that did
+// not take (see TopMostTurnsTheWindowTopmostAndBack for what a user sees).
 std::vector<HWND> zOrderAsked;
 HHOOK zOrderHook;
 
@@ -163,8 +163,10 @@ LRESULT CALLBACK RecordZOrder(int code, WPARAM wParam, LPARAM lParam)
     const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
     if (code == HC_ACTION && call->hwnd == app.mainWnd && call->message == WM_WINDOWPOSCHANGING) {
         const WINDOWPOS* pos = (const WINDOWPOS*)call->lParam;
-        if (!(pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter == HWND_TOPMOST || pos->hwndInsertAfter == HWND_NOTOPMOST)
-            zOrderAsked.push_back(pos->hwndInsertAfter);
+        bool asked = !(pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter == HWND_TOPMOST ||
+                     pos->hwndInsertAfter == HWND_NOTOPMOST;
+        bool repeated = !zOrderAsked.empty() && zOrderAsked.back() == pos->hwndInsertAfter;
+        if (asked && !repeated) zOrderAsked.push_back(pos->hwndInsertAfter);
     }
     return CallNextHookEx(zOrderHook, code, wParam, lParam);
 }
@@ -209,6 +211,71 @@ TEST_F(MainWindowTest, TheSetgMenuReducesTheOptionsToBitZeroAndTicksThem)
     // Other pop-ups leave the z-order alone.
     EXPECT_EQ(ZOrderAskedBy([&] { SendMessageA(app.mainWnd, WM_INITMENUPOPUP, (WPARAM)setg, 3); }),
               std::vector<HWND>{});
+}
+
+namespace {
+
+bool IsTopMost(HWND wnd)
+{
+    return (GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// Whether upper lies above lower in the z-order.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND wnd = GetWindow(lower, GW_HWNDPREV); wnd; wnd = GetWindow(wnd, GW_HWNDPREV))
+        if (wnd == upper) return true;
+    return false;
+}
+
+}  // namespace
+
+// Top Most as a user sees it: the main window's topmost style follows the
+// command and each opening of the Set'g menu, both ways, although the window
+// owns the times tooltip (Wine keeps such a window among the ordinary windows
+// unless the program works around it). The tooltip stays owned by the main
+// window and above it, and the tick follows the option.
+TEST_F(MainWindowTest, TopMostTurnsTheWindowTopmostAndBack)
+{
+    HMENU setg = GetSubMenu(GetMenu(app.mainWnd), 2);
+    auto openSetg = [&] { SendMessageA(app.mainWnd, WM_INITMENUPOPUP, (WPARAM)setg, 2); };
+    ASSERT_NE(app.tooltipWnd, (HWND)NULL);
+    ASSERT_EQ(GetWindow(app.tooltipWnd, GW_OWNER), app.mainWnd);
+    ASSERT_FALSE(IsTopMost(app.mainWnd));
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        bool topMost;
+    } steps[] = {
+        { "command on", [] { Command(IDM_TOPMOST); }, true },
+        { "menu opened while on", openSetg, true },
+        { "command off", [] { Command(IDM_TOPMOST); }, false },
+        { "menu opened while off", openSetg, false },
+        { "command on again", [] { Command(IDM_TOPMOST); }, true },
+        // Another program may move the window; the next opening puts it back.
+        { "menu opened after a move among the ordinary windows",
+          [&] {
+              SetWindowPos(app.mainWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+              ASSERT_FALSE(IsTopMost(app.mainWnd));
+              openSetg();
+          },
+          true },
+        // A stored value the menu has not seen yet, set both ways.
+        { "menu opened on a cleared option", [&] { app.settings.topMost = 0; openSetg(); }, false },
+        { "menu opened on a set option", [&] { app.settings.topMost = 3; openSetg(); }, true },
+        { "command off again", [] { Command(IDM_TOPMOST); }, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        EXPECT_EQ(IsTopMost(app.mainWnd), step.topMost);
+        EXPECT_EQ(app.settings.topMost, step.topMost ? 1u : 0u);
+        EXPECT_EQ(GetWindow(app.tooltipWnd, GW_OWNER), app.mainWnd);
+        EXPECT_TRUE(IsAbove(app.tooltipWnd, app.mainWnd));
+        openSetg();
+        EXPECT_EQ(GetMenuState(setg, IDM_TOPMOST, MF_BYCOMMAND) & MF_CHECKED, step.topMost ? (UINT)MF_CHECKED : 0u);
+        EXPECT_EQ(IsTopMost(app.mainWnd), step.topMost);
+    }
 }
 
 // A command that comes before the menu has reduced a stored value, as one

@@ -70,6 +70,15 @@ inline std::vector<std::string> HistoryEntries()
     return entries;
 }
 
+// Opens the history list, selects entry index and closes the list again.
+inline void PickEntry(int index)
+{
+    SendMessageA(app.folderCombo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageA(app.folderCombo, CB_SETCURSEL, index, 0);
+    SendMessageA(app.folderCombo, CB_SHOWDROPDOWN, FALSE, 0);
+    PumpPending();
+}
+
 inline bool SameRect(const ScreenRect& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -31,15 +31,6 @@ struct ShiftHeld {
     }
 };
 
-// Opens the history list, selects entry index and closes the list again.
-void PickEntry(int index)
-{
-    SendMessageA(app.folderCombo, CB_SHOWDROPDOWN, TRUE, 0);
-    SendMessageA(app.folderCombo, CB_SETCURSEL, index, 0);
-    SendMessageA(app.folderCombo, CB_SHOWDROPDOWN, FALSE, 0);
-    PumpPending();
-}
-
 // A drop of paths as the shell hands it over.
 HDROP MakeDrop(const std::vector<std::string>& paths)
 {
@@ -413,10 +404,12 @@ TEST(SettingsFile, ReadOnlyFileIsLeftAsItWas)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
     if (probe != INVALID_HANDLE_VALUE) {
-        // Wine keeps the attribute in the Unix permissions, which bind no superuser.
+        // Wine keeps the attribute in the Unix permissions, which bind no
+        // superuser whose Wine server has the file access overrides.
         CloseHandle(probe);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        GTEST_SKIP() << "this platform opens read-only files for writing";
+        GTEST_SKIP() << "this platform opens read-only files for writing (as root, run it through "
+                        "tools/wine-no-overrides.sh)";
     }
     RunWithUnwritableFile(home, true);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
