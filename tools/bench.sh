@@ -1,28 +1,103 @@
 #!/bin/sh
-# The benchmark: builds Quarnevix and the benchmark's own exes (build-bench/),
+# The benchmark, both builds in turn.
+#
+# The Win32 side builds Quarnevix and the benchmark's own exes (build-bench/),
 # makes the test trees, and measures under Wine, with a fresh prefix as a
 # fresh one is set up (theme included): the search against a bare walk and
 # native find, start-up against a bare window, the result list's growth and
 # peak working set, the deletion walk against bare loops of the same calls,
 # and the cost of each call of the long work on its own. Prints one table
 # with the targets beside the figures; the table and the raw outputs are also
-# written to out/bench/.
+# written to out/bench/ (table.txt, raw.txt).
 #
-#   tools/bench.sh                  full trees, 5 runs after a warm-up
+# The Linux side builds the Linux program's runner and references
+# (build-bench-linux/), makes the same trees and measures natively, offscreen
+# and on xcb under Xvfb: the search from process start to idle against a bare
+# walk, find and fdfind, start to a painted window against a bare Qt window,
+# the cost of a line up to 1,000,000 lines with the heap and resident set per
+# line, deletion for good and into the trash against bare loops of the same
+# calls, and the cost of each call on its own. Its table goes to
+# out/bench/linux-table.txt, its raw outputs to out/bench/linux-raw.txt.
+#
+#   tools/bench.sh                  both sides: full trees, 5 runs after a warm-up
+#   tools/bench.sh --win32          the Win32 side only
+#   tools/bench.sh --linux          the Linux side only
 #   QX_BENCH_QUICK=1 tools/bench.sh small trees, 3 runs, for iteration
-#   QX_BENCH_ONLY=big,flat tools/bench.sh   chosen blocks only
+#   QX_BENCH_ONLY=big,flat tools/bench.sh   chosen blocks only; the Win32 side's
+#                                   are window, big, flat, chain, list, delete,
+#                                   probe; the Linux side's linux-window,
+#                                   linux-big, linux-flat, linux-chain,
+#                                   linux-list, linux-delete, linux-probe,
+#                                   linux-xcb. Naming one side's blocks only
+#                                   runs that side only.
 #
 # Further settings (run budget per block, cap of the long list run, poll
-# interval) are described at the head of bench/bench.py. The full run takes
-# about 15 to 20 minutes with a program near its targets; a program far from
-# them makes fewer runs where a block would exceed its budget, and says so.
+# interval) are described at the heads of bench/bench.py and
+# bench/linux/bench_linux.py. The Win32 side takes about 15 to 20 minutes with
+# a program near its targets; a program far from them makes fewer runs where
+# a block would exceed its budget, and says so. The Linux side takes about 10
+# minutes, most of it making and removing the tree of 1,000,000 folders
+# (about 4 GB of folder blocks on ext4); QX_BENCH_KEEP_TREES=1 keeps its trees
+# in ${TMPDIR:-/tmp}/quarnevix-bench-linux for the next run.
 set -e
 cd "$(dirname "$0")/.."
-tools/setup.sh
-command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh
-cmake -S . -B build-bench -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target Quarnevix qx_bench_runner qx_bare_walk qx_bare_window qx_probe >/dev/null
-# Its own virtual display: other sessions on the machine paint elsewhere.
-unset DISPLAY
-. tools/wine-env.sh
-python3 bench/bench.py build-bench "$QX_WINE_ROOT/bench"
+
+side=both
+case $1 in
+--linux) side=linux ;;
+--win32) side=win32 ;;
+"") ;;
+*) echo "usage: tools/bench.sh [--linux | --win32]" >&2; exit 2 ;;
+esac
+if [ "$side" = both ] && [ -n "$QX_BENCH_ONLY" ]; then
+    linux_blocks=0
+    win32_blocks=0
+    for block in $(echo "$QX_BENCH_ONLY" | tr ',' ' '); do
+        case $block in
+        linux-*) linux_blocks=1 ;;
+        *) win32_blocks=1 ;;
+        esac
+    done
+    [ "$linux_blocks" = 0 ] && side=win32
+    [ "$win32_blocks" = 0 ] && side=linux
+fi
+
+status=0
+if [ "$side" != linux ]; then
+    # In a subshell: the Wine session's clean-up runs when it ends. A failure
+    # there ends the subshell; the Linux side still runs.
+    set +e
+    (
+        set -e
+        tools/setup.sh
+        command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh
+        cmake -S . -B build-bench -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=OFF >/dev/null
+        cmake --build build-bench -j"$(nproc)" --target Quarnevix qx_bench_runner qx_bare_walk qx_bare_window qx_probe >/dev/null
+        # Its own virtual display: other sessions on the machine paint elsewhere.
+        unset DISPLAY
+        . tools/wine-env.sh
+        python3 bench/bench.py build-bench "$QX_WINE_ROOT/bench"
+    )
+    status=$?
+    set -e
+fi
+
+if [ "$side" != win32 ]; then
+    tools/setup.sh linux
+    command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh linux
+    command -v Xvfb >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=xvfb tools/setup.sh linux
+    # The stretch reference of the search: fd, as Debian names it.
+    command -v fdfind >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=fd-find tools/setup.sh linux
+    cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
+    cmake --build build-bench-linux -j"$(nproc)" --target qx_linux_runner qx_linux_bare_window \
+        qx_linux_bare_walk qx_linux_bare_delete qx_linux_probe >/dev/null
+    if [ -n "$QX_BENCH_KEEP_TREES" ] && [ "$QX_BENCH_KEEP_TREES" != 0 ]; then
+        work=${TMPDIR:-/tmp}/quarnevix-bench-linux
+        mkdir -p "$work"
+    else
+        work=$(mktemp -d "${TMPDIR:-/tmp}/quarnevix-bench-linux.XXXXXX")
+        trap 'rm -rf "$work"' EXIT INT TERM
+    fi
+    python3 bench/linux/bench_linux.py build-bench-linux "$work" || status=$?
+fi
+exit $status
