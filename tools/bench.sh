@@ -86,6 +86,7 @@ if [ "$side" != win32 ]; then
     tools/setup.sh linux
     command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh linux
     command -v Xvfb >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=xvfb tools/setup.sh linux
+    command -v dbus-daemon >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=dbus tools/setup.sh linux
     # The stretch reference of the search: fd, as Debian names it.
     command -v fdfind >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=fd-find tools/setup.sh linux
     cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null

@@ -102,6 +102,7 @@ class Session:
             "XDG_RUNTIME_DIR": runtime,
         })
         self.env.pop("DISPLAY", None)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         # The runner keeps its settings beside itself, as a portable program does.
         self.settings = os.path.join(self.bin, "Quarnevix.qnf")
         self.display = None
@@ -153,30 +154,47 @@ class Session:
                 done.stderr.decode("utf-8", "replace").strip()[-400:]))
         return values, trace, done.stdout, launch, ended
 
-    def start_xvfb(self):
-        """A virtual display of its own for the xcb rows; its number as ":N"."""
+    def start_display(self):
+        """A virtual display of its own for the xcb rows, and a session bus
+        as a desktop session has one: without it Qt on X starts one through
+        dbus-launch at every start, for the accessibility bus."""
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                       "-nolisten", "tcp"], pass_fds=(write,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
+        number = read_line(read)
+        if not number:
             raise RuntimeError("Xvfb gave no display")
-        self.display = ":" + number.decode().strip()
-        return self.display
+        self.display = ":" + number
+        read, write = os.pipe()
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write],
+                                    pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        address = read_line(read)
+        if not address:
+            raise RuntimeError("dbus-daemon gave no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
-    def stop_xvfb(self):
+    def stop_display(self):
         if self.display:
-            self.xvfb.terminate()
-            self.xvfb.wait()
+            for process in (self.bus, self.xvfb):
+                process.terminate()
+                process.wait()
             self.display = None
+            self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+
+
+def read_line(fd):
+    """The first line written to the pipe fd, without its end; the pipe is closed."""
+    text = b""
+    while not text.endswith(b"\n"):
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        text += chunk
+    os.close(fd)
+    return text.decode().strip()
 
 
 def ms(from_ns, to_ns):
@@ -654,20 +672,22 @@ def main():
             results["list"] = bench_list(s)
         if wanted("linux-probe"):
             results["probe"] = bench_probe(s)
-        if wanted("linux-xcb") and shutil.which("Xvfb"):
-            s.start_xvfb()
+        if wanted("linux-xcb") and not (shutil.which("Xvfb") and shutil.which("dbus-daemon")):
+            log("xcb rows left out: Xvfb or dbus-daemon is missing")
+        elif wanted("linux-xcb"):
+            s.start_display()
             try:
                 results["xcb-window"] = bench_window(s, "xcb")
                 results["xcb-flat"] = bench_search(s, "flat", "xcb", with_tools=False)
                 results["xcb-big"] = bench_search(s, "big", "xcb", with_tools=False)
             finally:
-                s.stop_xvfb()
+                s.stop_display()
     except Disagreement as error:
         failure = "THE WALKS DISAGREE: %s" % error
     finally:
         qt = next((r["qt"] for r in results.values() if isinstance(r, dict) and "qt" in r), None)
         header = ("Quarnevix benchmark, Linux (%s mode): %s; Qt %s; offscreen platform (QT_QPA_PLATFORM=offscreen)"
-                  " unless a row says xcb (Xvfb, no window manager); %d runs after a warm-up, alternating,"
+                  " unless a row says xcb (Xvfb, no window manager, a session bus of its own); %d runs after a warm-up, alternating,"
                   " medians" % ("quick" if QUICK else "full", machine_text(s), qt or "?", common.RUNS))
         text = table(results, header)
         if failure:
