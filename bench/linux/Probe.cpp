@@ -331,6 +331,8 @@ static void ProbeFiles(const std::string& scratch)
     start = NowNs();
     for (int i = 0; i < FolderCount; i++) MoveToTrash(Join(trashed, "t%04d", i).c_str());
     Row("MoveToTrash, empty folder (home trash, same file system)", UsSince(start) / FolderCount, "us");
+    // What these calls left to write goes to the disk before the searches.
+    sync();
 }
 
 // ---- a real search, call by call ---------------------------------------------
@@ -462,6 +464,8 @@ static void ProbeSearch(const char* folder)
     }
     double clockUs = UsSince(start) / PumpCalls;
 
+    // A first search warms up; the second is the one reported.
+    SearchMs(folder);
     double plainMs = SearchMs(folder);
     for (Tally& tally : tallies) tally = Tally();
     TimeCalls(true);
@@ -469,7 +473,8 @@ static void ProbeSearch(const char* folder)
     TimeCalls(false);
     unsigned folders = core->scannedCount;
     char label[160];
-    snprintf(label, sizeof(label), "search of %s: %u folders, %u found, untimed", folder, folders, core->resultCount);
+    snprintf(label, sizeof(label), "search of %s: %u folders, %u found, untimed, after a warm-up", folder, folders,
+             core->resultCount);
     Row(label, plainMs, "ms");
     Row("  the same search with every port call below timed", timedMs, "ms");
     double callsMs = 0;
