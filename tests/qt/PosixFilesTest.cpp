@@ -1,83 +1,19 @@
 // The Linux file operations on real folder trees made in a temporary folder.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/capability.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
 #include "PosixFiles.h"
+#include "PosixTestSupport.h"
 
 namespace {
-
-// What a child process reports when it could not take the file capabilities
-// away from itself, so that permission bits would not hold for it.
-const int ChildCannotDrop = 77;
-
-// Removes name in the folder dirFd and everything below it, whatever its
-// permission bits and however long its paths.
-void RemoveTreeAt(int dirFd, const char* name)
-{
-    struct stat st;
-    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!S_ISDIR(st.st_mode)) {
-        unlinkat(dirFd, name, 0);
-        return;
-    }
-    fchmodat(dirFd, name, 0700, 0);
-    int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        std::vector<std::string> names;
-        DIR* folder = fdopendir(fd);
-        while (const dirent* entry = readdir(folder))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        for (const std::string& inner : names) RemoveTreeAt(dirfd(folder), inner.c_str());
-        closedir(folder);
-    }
-    unlinkat(dirFd, name, AT_REMOVEDIR);
-}
-
-// Takes away the capabilities that let root pass permission bits.
-int DropFileCapabilities()
-{
-    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) return 0;
-    for (int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER }) {
-        unsigned int bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
-// Runs body in a child process that permission bits hold for, and returns its
-// exit code; ChildCannotDrop when the bits can't be made to hold.
-// locked, a folder with no permission bits, proves that they do.
-template <typename Body>
-int RunWithPermissionBits(const std::string& locked, Body body)
-{
-    fflush(NULL);
-    pid_t child = fork();
-    if (child == 0) {
-        if (!DropFileCapabilities()) _exit(ChildCannotDrop);
-        int fd = open(locked.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0) _exit(ChildCannotDrop);
-        _exit(body());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 // One entry as NextEntry delivered it.
 struct Listed {
@@ -106,23 +42,9 @@ Listing ListAll(const std::string& path, int followLink = 0)
     return result;
 }
 
-class PosixFiles : public ::testing::Test {
+class PosixFiles : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/PosixFilesTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-
-    void TearDown() override
-    {
-        if (!root.empty()) RemoveTreeAt(AT_FDCWD, root.c_str());
-    }
-
-    std::string At(const std::string& relative) const { return root + "/" + relative; }
-
-    void MakeFolder(const std::string& relative) const { ASSERT_EQ(mkdir(At(relative).c_str(), 0755), 0) << relative; }
+    PosixFiles() : ScratchFolderTest("PosixFilesTest") {}
 
     void MakeFile(const std::string& relative) const
     {
@@ -135,8 +57,6 @@ protected:
     {
         ASSERT_EQ(symlink(target.c_str(), At(relative).c_str()), 0) << relative;
     }
-
-    std::string root;
 };
 
 }  // namespace
@@ -262,7 +182,7 @@ TEST_F(PosixFiles, UnreadableFolders)
     std::string locked = At("locked");
     std::string inside = At("locked/inside");
     std::string closedLater = At("closedLater");
-    int code = RunWithPermissionBits(locked, [&] {
+    int code = RunInChild(locked.c_str(), [&] {
         if (OpenListing(locked.c_str(), 0)) return 1;
         // What can't be looked at for lack of access is not taken as missing.
         if (PathKind(inside.c_str()) != PathFile) return 2;
@@ -403,31 +323,27 @@ TEST_F(PosixFiles, DeepNestingHoldsNoDescriptors)
         paths.push_back(path);
     }
 
-    fflush(NULL);
-    pid_t child = fork();
-    if (child == 0) {
+    int code = RunInChild(nullptr, [&] {
         struct rlimit limit = { allowedDescriptors, allowedDescriptors };
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(1);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
         std::vector<void*> handles;
         for (const std::string& folder : paths) {
             void* handle = OpenListing(folder.c_str(), 0);
-            if (!handle) _exit(2);
+            if (!handle) return 2;
             handles.push_back(handle);
         }
         const char* name;
         int isFolder;
         for (size_t i = handles.size(); i-- > 0;) {
             int expectedEntry = i + 1 < handles.size();
-            if (NextEntry(handles[i], &name, &isFolder) != expectedEntry) _exit(3);
-            if (expectedEntry && (strcmp(name, "d") != 0 || !isFolder)) _exit(4);
+            if (NextEntry(handles[i], &name, &isFolder) != expectedEntry) return 3;
+            if (expectedEntry && (strcmp(name, "d") != 0 || !isFolder)) return 4;
             CloseListing(handles[i]);
         }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    ASSERT_NE(code, -1) << "the child did not exit";
+    EXPECT_EQ(code, 0);
 
     // Removed deepest first, each folder empty by then.
     for (size_t i = paths.size(); i-- > 0;) ASSERT_EQ(RemoveFolder(paths[i].c_str()), 1) << i;
@@ -631,7 +547,7 @@ TEST_F(PosixFiles, FolderTimesFarFromToday)
             rmdir(folder.c_str());
         }
     }
-    if (roots.size() > 1) RemoveTreeAt(AT_FDCWD, shmPattern);
+    if (roots.size() > 1) RemoveTree(shmPattern);
 }
 
 TEST(LocalTimes, ConversionLimits)

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,25 +57,6 @@ bool TempTree::Exists(const std::string& relative) const
 {
     struct stat st;
     return lstat(Path(relative).c_str(), &st) == 0;
-}
-
-void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* entry = readdir(dir))
-                if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
-            closedir(dir);
-            for (const std::string& name : names) RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
 }
 
 // The test that runs now, for the port entries it stands in for.

@@ -2,6 +2,7 @@
 // tests make, and drives its real widgets as a user does.
 #pragma once
 #include "MainWindow.h"
+#include "PosixTestSupport.h"
 #include "../../core/CoreState.h"
 #include "../../core/Port.h"
 #include <gtest/gtest.h>
@@ -24,9 +25,6 @@ public:
 private:
     std::string root;
 };
-
-// Removes a tree, whatever it holds; links are removed, never followed.
-void RemoveTree(const std::string& path);
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -4,96 +4,25 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/capability.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+#include "PosixTestSupport.h"
 #include "Trash.h"
 
 namespace {
 
-// What a child process reports when it could not take the file capabilities
-// away from itself, so that permission bits would not hold for it.
-const int ChildCannotDrop = 77;
-
 // What a child process reports when it could not make a mount of its own.
 const int ChildCannotMount = 78;
-
-// Removes name in the folder dirFd and everything below it, whatever its
-// permission bits.
-void RemoveTreeAt(int dirFd, const char* name)
-{
-    struct stat st;
-    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!S_ISDIR(st.st_mode)) {
-        unlinkat(dirFd, name, 0);
-        return;
-    }
-    fchmodat(dirFd, name, 0700, 0);
-    int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        std::vector<std::string> names;
-        DIR* folder = fdopendir(fd);
-        while (const dirent* entry = readdir(folder))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        for (const std::string& inner : names) RemoveTreeAt(dirfd(folder), inner.c_str());
-        closedir(folder);
-    }
-    unlinkat(dirFd, name, AT_REMOVEDIR);
-}
-
-void RemoveTree(const std::string& path)
-{
-    RemoveTreeAt(AT_FDCWD, path.c_str());
-}
-
-// Takes away the capabilities that let root pass permission bits.
-int DropFileCapabilities()
-{
-    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) return 0;
-    for (int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER }) {
-        unsigned int bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
-// Runs body in a child process and returns its exit code (-1 when it did not
-// exit). With locked, a folder with no permission bits, the child first
-// makes permission bits hold for itself and proves it on locked, or exits
-// with ChildCannotDrop.
-template <typename Body>
-int RunInChild(const char* locked, Body body)
-{
-    fflush(NULL);
-    pid_t child = fork();
-    if (child == 0) {
-        if (locked) {
-            if (!DropFileCapabilities()) _exit(ChildCannotDrop);
-            int fd = open(locked, O_RDONLY | O_DIRECTORY);
-            if (fd >= 0) _exit(ChildCannotDrop);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 // The names in a folder, sorted; none when it can't be read.
 std::vector<std::string> Names(const std::string& path)
@@ -161,24 +90,15 @@ std::string InfoText(const std::string& encodedPath, time_t when)
 }
 
 // A temporary folder with a home trash inside it, not made yet.
-class Trash : public ::testing::Test {
+class Trash : public ScratchFolderTest {
 protected:
+    Trash() : ScratchFolderTest("TrashTest") {}
+
     void SetUp() override
     {
-        char pattern[] = "/tmp/TrashTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ScratchFolderTest::SetUp();
         homeTrash = root + "/home/.local/share/Trash";
     }
-
-    void TearDown() override
-    {
-        if (!root.empty()) RemoveTree(root);
-    }
-
-    std::string At(const std::string& relative) const { return root + "/" + relative; }
-
-    void MakeFolder(const std::string& relative) const { ASSERT_EQ(mkdir(At(relative).c_str(), 0755), 0) << relative; }
 
     // Moves the folder at relative into the test's home trash, and returns
     // what MoveToTrashUsing returned.
@@ -187,7 +107,6 @@ protected:
         return MoveToTrashUsing(At(relative).c_str(), homeTrash.c_str());
     }
 
-    std::string root;
     std::string homeTrash;
 };
 
