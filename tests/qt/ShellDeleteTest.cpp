@@ -12,8 +12,62 @@
 
 namespace {
 
+// The entries of the shell's table a test stands in front of.
+enum Entry { Listing, Removal, TrashRequest };
+const int EntryCount = TrashRequest + 1;
+
+// The file a stand-in adds, and the folder it waits for; both relative to the
+// test's tree.
+struct LateFile {
+    std::string folder;
+    std::string file;
+    std::string content;
+};
+
+// The shell's own table, the test's tree and each stand-in's file.
+static const Port* realPort;
+static TempTree* trees;
+static LateFile lateFiles[EntryCount];
+
+// Adds the entry's file when path is the folder it waits for.
+static void AddLateFile(Entry entry, const std::string& path)
+{
+    const LateFile& late = lateFiles[entry];
+    if (path == trees->Path(late.folder)) trees->File(late.file, late.content);
+}
+
 class DeleteTest : public ShellTest {
 protected:
+    // Right before entry is called for folder, adds file with content, then
+    // calls through to the shell's own entry.
+    void AddFileBefore(Entry entry, const std::string& folder, const std::string& file,
+                       const std::string& content = "x")
+    {
+        realPort = &original;
+        trees = &tree;
+        lateFiles[entry] = { folder, file, content };
+        switch (entry) {
+        case Listing:
+            table->openListing = [](char* path, int length, int followLink) {
+                AddLateFile(Listing, std::string(path, length));
+                return realPort->openListing(path, length, followLink);
+            };
+            break;
+        case Removal:
+            table->removeFolder = [](const char* path) {
+                AddLateFile(Removal, path);
+                return realPort->removeFolder(path);
+            };
+            break;
+        case TrashRequest:
+            table->recycleFolder = [](const char* path) {
+                AddLateFile(TrashRequest, path);
+                return realPort->recycleFolder(path);
+            };
+            break;
+        }
+    }
+
     std::string Trash(const std::string& relative) const
     {
         return std::string(getenv("XDG_DATA_HOME")) + "/Trash/" + relative;
@@ -45,11 +99,6 @@ protected:
     }
 };
 
-// The shell's own table, for the entries a test stands in front of.
-static const Port* realPort;
-static TempTree* trees;
-static std::string tags;
-
 TEST_F(DeleteTest, ForGoodTheSelectedFoldersGoAndAChangedOneStays)
 {
     std::string tag = Tag();
@@ -60,13 +109,7 @@ TEST_F(DeleteTest, ForGoodTheSelectedFoldersGoAndAChangedOneStays)
     EXPECT_EQ(Status(), "3 / 4 Folders");
     ASSERT_TRUE(window->deleteButton()->isEnabled());
     // A file reaches b right before its removal: the file system refuses.
-    realPort = &original;
-    trees = &tree;
-    tags = tag;
-    table->removeFolder = [](const char* path) {
-        if (std::string(path) == trees->Path(tags + "b")) trees->File(tags + "b/late.txt", "kept");
-        return realPort->removeFolder(path);
-    };
+    AddFileBefore(Removal, tag + "b", tag + "b/late.txt", "kept");
     Click(window->deleteButton());
     Pump();
     EXPECT_FALSE(tree.Exists(tag + "a"));
@@ -91,17 +134,8 @@ TEST_F(DeleteTest, IntoTheTrashWithItsInfoAndNothingLost)
     // A file reaches "keep" right before its check: it is not trashed. One
     // reaches "late" after the check, right before the request: the folder
     // goes to the trash with the file in it, nothing lost.
-    trees = &tree;
-    tags = tag;
-    realPort = &original;
-    table->openListing = [](char* path, int length, int followLink) {
-        if (std::string(path, length) == trees->Path(tags + "keep")) trees->File(tags + "keep/new.txt");
-        return realPort->openListing(path, length, followLink);
-    };
-    table->recycleFolder = [](const char* path) {
-        if (std::string(path) == trees->Path(tags + "late")) trees->File(tags + "late/after-check.txt", "data");
-        return realPort->recycleFolder(path);
-    };
+    AddFileBefore(Listing, tag + "keep", tag + "keep/new.txt");
+    AddFileBefore(TrashRequest, tag + "late", tag + "late/after-check.txt", "data");
     Click(window->deleteButton());
     Pump();
     EXPECT_TRUE(tree.Exists(tag + "keep/new.txt"));
@@ -142,13 +176,7 @@ TEST_F(DeleteTest, DsktpIniFoldersGoWithTheirOneFileOnly)
     Trigger(IDM_SELALL);
     Pump();
     // b gains a second file right before its check: it stays whole.
-    trees = &tree;
-    tags = tag;
-    realPort = &original;
-    table->openListing = [](char* path, int length, int followLink) {
-        if (std::string(path, length) == trees->Path(tags + "b")) trees->File(tags + "b/other.txt");
-        return realPort->openListing(path, length, followLink);
-    };
+    AddFileBefore(Listing, tag + "b", tag + "b/other.txt");
     Click(window->deleteButton());
     Pump();
     EXPECT_FALSE(tree.Exists(tag + "a")) << "the file's own name, in its own case, was deleted";
