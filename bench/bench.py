@@ -105,17 +105,23 @@ class Session:
                               text=True, timeout=timeout)
         self.raw.write("$ " + " ".join(command) + "\n" + done.stdout + "\n")
         self.raw.flush()
-        values, trace = {}, []
-        for line in done.stdout.splitlines():
-            if line.startswith("trace "):
-                _, t, a, b = line.split()
-                trace.append((float(t), int(a), int(b)))
-            elif "=" in line:
-                key, value = line.split("=", 1)
-                values[key.strip()] = value.strip()
+        values, trace = read_output(done.stdout, lambda t, a, b: (float(t), int(a), int(b)))
         if "error" in values:
             raise RuntimeError("%s: %s" % (" ".join(map(str, args)), values["error"]))
         return values, trace
+
+
+def read_output(text, trace_entry):
+    """A runner's key=value lines as a dict, and its trace lines as a list:
+    each the entry trace_entry makes of the fields after "trace"."""
+    values, trace = {}, []
+    for line in text.splitlines():
+        if line.startswith("trace "):
+            trace.append(trace_entry(*line.split()[1:]))
+        elif "=" in line:
+            key, value = line.split("=", 1)
+            values[key.strip()] = value.strip()
+    return values, trace
 
 
 # ---- trees, made on the Unix side -------------------------------------------
@@ -359,6 +365,14 @@ def bench_probe(s):
 
 # ---- the table --------------------------------------------------------------
 
+def line_cost_growth(buckets):
+    """The mean time per line of the first three buckets and of the last
+    three (fewer where there are fewer), and the last over the first."""
+    head, tail = buckets[:min(3, len(buckets))], buckets[-min(3, len(buckets)):]
+    first, last = sum(head) / len(head), sum(tail) / len(tail)
+    return first, last, last / first
+
+
 def ratio_text(value, reference):
     return "%.2fx" % (value / reference) if reference > 0 else "-"
 
@@ -463,11 +477,10 @@ def table(results, header):
         r = results["list"]
         b = r["buckets"]
         if len(b) >= 2:
-            head, tail = b[:min(3, len(b))], b[-min(3, len(b)):]
-            growth = (sum(tail) / len(tail)) / (sum(head) / len(head))
+            first, last, growth = line_cost_growth(b)
             row("per-line cost, last 3 / first 3 blocks of %d lines" % LIST_STEP,
-                "%.0f us" % (sum(tail) / len(tail)), "%.0f us" % (sum(head) / len(head)),
-                "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2, not r["capped"])
+                "%.0f us" % last, "%.0f us" % first, "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2,
+                not r["capped"])
         row("peak working set after %d lines" % r["found"],
             "%.1f MB" % r["peak_ws"], "", "", "< 64 MB", r["peak_ws"] < 64, not r["capped"])
     for mode in ("permanent", "recycle"):

@@ -26,7 +26,6 @@ optional, shared with bench/bench.py where the names are the same:
 """
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import time
@@ -34,19 +33,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.dirname(HERE))
-import bench as common  # noqa: E402  the Win32 side: its tree makers and rounds
+import bench as common  # noqa: E402  the Win32 side: its trees, rounds, medians and output reader
 
 QUICK = common.QUICK
 BLOCKS = ("linux-window", "linux-chain", "linux-flat", "linux-big", "linux-delete", "linux-list",
           "linux-probe", "linux-xcb")
 ONLY = [b for b in os.environ.get("QX_BENCH_ONLY", "").split(",") if b.startswith("linux-")]
-SIZES = {
-    "big": 10_000 if QUICK else 100_000,
-    "flat": 2_000 if QUICK else 20_000,
-    "chain": 1_000,
-    "list": 100_000 if QUICK else 1_000_000,
-    "delete": 1_000 if QUICK else 10_000,
-}
+# The Win32 side's trees, with a deeper chain and a longer list.
+SIZES = dict(common.SIZES, chain=1_000, list=100_000 if QUICK else 1_000_000)
 LIST_GROUPS = 10 if QUICK else 100          # the long list's tree: this many folders of empty folders
 LIST_STEP = SIZES["list"] // 20             # lines per bucket of the line cost
 MEMORY_AT = min(200_000, SIZES["list"])     # where heap and resident set per line are read
@@ -71,6 +65,8 @@ def wanted(block):
 
 
 log = common.log
+median = common.median
+verdict = common.verdict
 
 
 class Disagreement(RuntimeError):
@@ -140,14 +136,7 @@ class Session:
         settings = "".join("%s=%s " % item for item in (extra or {}).items())
         self.raw.write("$ %s%s\n%s\n" % (settings, " ".join(command), text))
         self.raw.flush()
-        values, trace = {}, []
-        for line in text.splitlines():
-            if line.startswith("trace "):
-                _, index, ns = line.split()
-                trace.append((int(index), int(ns)))
-            elif "=" in line:
-                key, value = line.split("=", 1)
-                values[key.strip()] = value.strip()
+        values, trace = common.read_output(text, lambda index, ns: (int(index), int(ns)))
         if done.returncode != 0 or "error" in values:
             raise RuntimeError("%s: exit code %d, %s; %s" % (
                 " ".join(command), done.returncode, values.get("error", "no error text"),
@@ -199,10 +188,6 @@ def read_line(fd):
 
 def ms(from_ns, to_ns):
     return (int(to_ns) - int(from_ns)) / 1e6
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
 
 
 def medians(results, keys):
@@ -501,10 +486,6 @@ def ratio(value, reference):
     return value / reference if reference > 0 else float("nan")
 
 
-def verdict(met):
-    return "met" if met else "MISSED"
-
-
 def table(results, header):
     lines = [header, ""]
     add = lines.append
@@ -612,11 +593,9 @@ def table(results, header):
         r = results["list"]
         b = r["buckets"]
         if len(b) >= 2:
-            head, tail = b[:min(3, len(b))], b[-min(3, len(b)):]
-            growth = (sum(tail) / len(tail)) / (sum(head) / len(head))
+            first, last, growth = common.line_cost_growth(b)
             row("line cost, last 3 / first 3 buckets of %d lines, to %d" % (LIST_STEP, r["found"]),
-                "%.2f us" % (sum(tail) / len(tail)), "%.2f us" % (sum(head) / len(head)),
-                "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2)
+                "%.2f us" % last, "%.2f us" % first, "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2)
         row("heap per line at %d lines (mallinfo2)" % MEMORY_AT, "%.1f B" % r["heap_per_line"], "", "",
             "<= 100 B", r["heap_per_line"] <= 100)
         row("resident set per line at %d lines (VmRSS), beside it" % MEMORY_AT, "%.1f B" % r["rss_per_line"],
