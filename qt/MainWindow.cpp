@@ -378,13 +378,16 @@ void MainWindow::trackWindowRect(bool moved)
     if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     QRect outer = frameGeometry();
-    // Once the window manager's frame is known, the stored outer size is
-    // made good by the client size.
+    // The stored size is the outer one, frame included: once the window
+    // manager's frame is known, the client size is made smaller by it, so
+    // that the window does not grow by its frame from run to run.
     if (storedOuterSize.isValid()) {
         QSize frameExtra = outer.size() - size();
-        if (!frameExtra.isNull()) resize(storedOuterSize - frameExtra);
-        storedOuterSize = QSize();
-        outer = frameGeometry();
+        if (!frameExtra.isNull()) {
+            resize(storedOuterSize - frameExtra);
+            storedOuterSize = QSize();
+            outer = frameGeometry();
+        }
     }
     if (moved && clampDepth < 2) {
         QPoint end(outer.left() + outer.width(), outer.top() + outer.height());
