@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -40,6 +41,38 @@ Listing ListAll(const std::string& path, int followLink = 0)
     while ((result.end = NextEntry(handle, &name, &isFolder)) == 1) result.entries.push_back({ name, isFolder });
     CloseListing(handle);
     return result;
+}
+
+// The moment local names in this time zone, in seconds since the epoch, as
+// mktime works it out (daylight saving time by the system's rules).
+time_t LocalSeconds(const LocalTime& local)
+{
+    struct tm fields = {};
+    fields.tm_year = (int)local.year - 1900;
+    fields.tm_mon = (int)local.month - 1;
+    fields.tm_mday = (int)local.day;
+    fields.tm_hour = (int)local.hour;
+    fields.tm_min = (int)local.minute;
+    fields.tm_sec = (int)local.second;
+    fields.tm_isdst = -1;
+    return mktime(&fields);
+}
+
+// A local time's fields as a failure message shows them.
+std::string FieldsText(const LocalTime& t)
+{
+    return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " "
+           + std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second);
+}
+
+// actual is valid and reads as expected, field by field.
+::testing::AssertionResult SameLocalTime(const LocalTime& actual, const LocalTime& expected)
+{
+    if (actual.valid && actual.year == expected.year && actual.month == expected.month && actual.day == expected.day
+        && actual.hour == expected.hour && actual.minute == expected.minute && actual.second == expected.second)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "valid " << actual.valid << ", " << FieldsText(actual) << "; expected "
+                                         << FieldsText(expected);
 }
 
 class PosixFiles : public ScratchFolderTest {
@@ -449,42 +482,15 @@ TEST_F(PosixFiles, RemovingFoldersAndFiles)
 TEST_F(PosixFiles, FolderTimesInLocalTime)
 {
     MakeFolder("folder");
-    struct tm modifiedFields = {};
-    modifiedFields.tm_year = 2001 - 1900;
-    modifiedFields.tm_mon = 2 - 1;
-    modifiedFields.tm_mday = 3;
-    modifiedFields.tm_hour = 4;
-    modifiedFields.tm_min = 5;
-    modifiedFields.tm_sec = 6;
-    modifiedFields.tm_isdst = -1;
-    struct tm accessedFields = modifiedFields;
-    accessedFields.tm_year = 2019 - 1900;
-    accessedFields.tm_mon = 11 - 1;
-    accessedFields.tm_mday = 28;
-    accessedFields.tm_hour = 23;
-    accessedFields.tm_min = 59;
-    accessedFields.tm_sec = 58;
-    struct timespec stamps[2] = { { mktime(&accessedFields), 0 }, { mktime(&modifiedFields), 0 } };
+    const LocalTime modified = { 1, 2001, 2, 3, 4, 5, 6 };
+    const LocalTime accessed = { 1, 2019, 11, 28, 23, 59, 58 };
+    struct timespec stamps[2] = { { LocalSeconds(accessed), 0 }, { LocalSeconds(modified), 0 } };
     ASSERT_EQ(utimensat(AT_FDCWD, At("folder").c_str(), stamps, 0), 0);
 
     FolderTimesRecord times;
     ASSERT_EQ(FolderTimes(At("folder").c_str(), &times), 1);
-    const LocalTime& m = times.modified;
-    EXPECT_TRUE(m.valid);
-    EXPECT_EQ(m.year, 2001u);
-    EXPECT_EQ(m.month, 2u);
-    EXPECT_EQ(m.day, 3u);
-    EXPECT_EQ(m.hour, 4u);
-    EXPECT_EQ(m.minute, 5u);
-    EXPECT_EQ(m.second, 6u);
-    const LocalTime& a = times.accessed;
-    EXPECT_TRUE(a.valid);
-    EXPECT_EQ(a.year, 2019u);
-    EXPECT_EQ(a.month, 11u);
-    EXPECT_EQ(a.day, 28u);
-    EXPECT_EQ(a.hour, 23u);
-    EXPECT_EQ(a.minute, 59u);
-    EXPECT_EQ(a.second, 58u);
+    EXPECT_TRUE(SameLocalTime(times.modified, modified));
+    EXPECT_TRUE(SameLocalTime(times.accessed, accessed));
 
     // A birth time only where the file system keeps one; then it is recent.
     struct statx sx;
@@ -552,22 +558,8 @@ TEST_F(PosixFiles, FolderTimesFarFromToday)
 
 TEST(LocalTimes, ConversionLimits)
 {
-    struct tm fields = {};
-    fields.tm_year = 2024 - 1900;
-    fields.tm_mon = 7 - 1;
-    fields.tm_mday = 15;
-    fields.tm_hour = 12;
-    fields.tm_min = 30;
-    fields.tm_sec = 45;
-    fields.tm_isdst = -1;
-    LocalTime known = LocalTimeFromSeconds(mktime(&fields));
-    EXPECT_TRUE(known.valid);
-    EXPECT_EQ(known.year, 2024u);
-    EXPECT_EQ(known.month, 7u);
-    EXPECT_EQ(known.day, 15u);
-    EXPECT_EQ(known.hour, 12u);
-    EXPECT_EQ(known.minute, 30u);
-    EXPECT_EQ(known.second, 45u);
+    const LocalTime known = { 1, 2024, 7, 15, 12, 30, 45 };
+    EXPECT_TRUE(SameLocalTime(LocalTimeFromSeconds(LocalSeconds(known)), known));
 
     // Years the system can't hold, and years before year 1, are not valid.
     const long long beforeYearOne = -62135596800LL - 2 * 366 * 86400LL;
