@@ -170,6 +170,13 @@ def make_chain(path, depth):
     return 1
 
 
+def tree_labels(sizes):
+    """What the tables call the trees the makers above make at these sizes."""
+    return {"big": "%d folders, fan-out 10, 30 %% empty" % sizes["big"],
+            "flat": "1 folder, %d empty subfolders" % sizes["flat"],
+            "chain": "chain %d levels deep" % sizes["chain"]}
+
+
 def count_find(path):
     start = time.perf_counter()
     done = subprocess.run(["find", path, "-type", "d", "-empty"], stdout=subprocess.PIPE)
@@ -410,9 +417,7 @@ def table(results, header):
         for name, r in search:
             counts = r["found"]
             agree = counts["program"] == counts["bare"] == counts["find"] and len(counts["program"]) == 1
-            label = {"big": "%d folders, fan-out 10, 30 %% empty" % SIZES["big"],
-                     "flat": "1 folder, %d empty subfolders" % SIZES["flat"],
-                     "chain": "chain %d levels deep" % SIZES["chain"]}[name]
+            label = tree_labels(SIZES)[name]
             add("  %-34s %8d %8s %8.0f ms %7.0f ms %6.0f ms %10.0f %10.0f %10.0f %9s %9s" % (
                 label, r["folders"], "/".join(str(c) for c in counts["program"]),
                 r["program_ms"], r["bare_ms"], r["find_ms"],

@@ -489,9 +489,7 @@ def ratio(value, reference):
 def table(results, header):
     lines = [header, ""]
     add = lines.append
-    labels = {"big": "%d folders, fan-out 10, 30 %% empty" % SIZES["big"],
-              "flat": "1 folder, %d empty subfolders" % SIZES["flat"],
-              "chain": "chain %d levels deep" % SIZES["chain"]}
+    labels = common.tree_labels(SIZES)
     search = [(key, results[key]) for key in ("big", "flat", "chain", "xcb-big", "xcb-flat") if key in results]
     if search:
         add("Search, process start to idle after the start-up search (medians; ms)")
