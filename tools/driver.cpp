@@ -9,17 +9,7 @@
 #include <string>
 #include <vector>
 #include "PngWriter.h"
-
-static HWND FindProgramWindow(DWORD processId)
-{
-    HWND wnd = NULL;
-    while ((wnd = FindWindowExA(NULL, wnd, "Quarnevix", NULL)) != NULL) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (owner == processId) return wnd;
-    }
-    return NULL;
-}
+#include "ProgramWindow.h"
 
 // Window text read across processes; the wide form is marshalled reliably.
 static std::wstring WindowText(HWND wnd)

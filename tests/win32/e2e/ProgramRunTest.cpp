@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "../../../tools/ProgramWindow.h"
 
 static std::string programPath;
 
@@ -20,17 +21,6 @@ std::wstring Text(HWND wnd)
     DWORD_PTR result;
     SendMessageTimeoutW(wnd, WM_GETTEXT, 1024, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &result);
     return text;
-}
-
-HWND FindProgramWindow(DWORD processId)
-{
-    HWND wnd = NULL;
-    while ((wnd = FindWindowExA(NULL, wnd, "Quarnevix", NULL)) != NULL) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (owner == processId) return wnd;
-    }
-    return NULL;
 }
 
 bool Launch(const std::string& commandLine, Running* run)
