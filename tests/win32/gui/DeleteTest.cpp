@@ -588,7 +588,11 @@ TEST_P(DeleteModes, AProtectedFolderStaysListed)
 // Another thread keeps putting files into some of the selected folders and
 // taking them out again while the walk runs, so that those folders keep
 // turning from empty to not empty. Not one of its files may vanish, and every
-// folder still there stays listed.
+// folder still there stays listed, unless the file system reported its
+// removal done. That happens under Wine: its RemoveDirectoryA checks that the
+// folder is empty, reports success and unlinks it only when its handle
+// closes, so a file that arrives in between keeps the folder on disk. Windows
+// lets nothing into a folder whose removal is pending.
 TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
 {
     std::vector<std::string> names;
@@ -607,6 +611,21 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
     static std::vector<Target> targets;
     static volatile LONG stop;
     static volatile LONG lost;
+    // The folders whose removal the file system reported done, seen in front
+    // of the port's own removal.
+    static std::set<std::string> reportedRemoved;
+    static int (*realRemoveFolder)(const char*);
+    struct RemovalWatch {
+        static int Remove(const char* path)
+        {
+            int removed = realRemoveFolder(path);
+            if (removed) reportedRemoved.insert(path);
+            return removed;
+        }
+    };
+    reportedRemoved.clear();
+    realRemoveFolder = Win32Port()->removeFolder;
+    Win32Port()->removeFolder = RemovalWatch::Remove;
     targets.clear();
     stop = 0;
     lost = 0;
@@ -651,17 +670,21 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
     InterlockedExchange(&stop, 1);
     WaitForSingleObject(writer, INFINITE);
     CloseHandle(writer);
+    Win32Port()->removeFolder = realRemoveFolder;
     PumpPending();
 
     EXPECT_EQ(lost, 0);
-    int kept = 0, keptSelected = 0, deletedTargets = 0, created = 0;
+    int kept = 0, keptSelected = 0, keptUnlisted = 0, deletedTargets = 0, created = 0;
     for (const Target& target : targets) {
         created += target.created;
         bool exists = Exists(target.folder);
         if (target.holdsFile) EXPECT_TRUE(Exists(target.folder + "\\t.txt")) << target.folder;
         if (exists) {
             kept++;
-            EXPECT_GE(LineOf(target.folder), 0) << target.folder;
+            if (LineOf(target.folder) < 0) {
+                keptUnlisted++;
+                EXPECT_EQ(reportedRemoved.count(target.folder), 1u) << target.folder << " unlisted, never reported removed";
+            }
             if (IsSelected(target.folder)) keptSelected++;
         } else {
             deletedTargets++;
@@ -671,6 +694,7 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
     for (size_t i = 0; i < names.size(); i++)
         if (i % 4 != 0) EXPECT_FALSE(tree.Exists(names[i])) << names[i];
     printf("[ figures  ] %d files created in %zu folders during the walk, %ld lost; %d of those folders kept "
-           "(%d still selected), %d deleted while empty; walk %lu ms\n",
-           created, targets.size(), (long)lost, kept, keptSelected, deletedTargets, (unsigned long)took);
+           "(%d still selected, %d reported removed by Wine), %d deleted while empty; walk %lu ms\n",
+           created, targets.size(), (long)lost, kept, keptSelected, keptUnlisted, deletedTargets,
+           (unsigned long)took);
 }
