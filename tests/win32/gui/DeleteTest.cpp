@@ -588,11 +588,8 @@ TEST_P(DeleteModes, AProtectedFolderStaysListed)
 // Another thread keeps putting files into some of the selected folders and
 // taking them out again while the walk runs, so that those folders keep
 // turning from empty to not empty. Not one of its files may vanish, and every
-// folder still there stays listed, unless the file system reported its
-// removal done. That happens under Wine: its RemoveDirectoryA checks that the
-// folder is empty, reports success and unlinks it only when its handle
-// closes, so a file that arrives in between keeps the folder on disk. Windows
-// lets nothing into a folder whose removal is pending.
+// folder still there stays listed, unless its removal was reported done
+// (WatchRemovals says when Wine does so).
 TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
 {
     std::vector<std::string> names;
@@ -611,21 +608,7 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
     static std::vector<Target> targets;
     static volatile LONG stop;
     static volatile LONG lost;
-    // The folders whose removal the file system reported done, seen in front
-    // of the port's own removal.
-    static std::set<std::string> reportedRemoved;
-    static int (*realRemoveFolder)(const char*);
-    struct RemovalWatch {
-        static int Remove(const char* path)
-        {
-            int removed = realRemoveFolder(path);
-            if (removed) reportedRemoved.insert(path);
-            return removed;
-        }
-    };
-    reportedRemoved.clear();
-    realRemoveFolder = Win32Port()->removeFolder;
-    Win32Port()->removeFolder = RemovalWatch::Remove;
+    WatchRemovals();
     targets.clear();
     stop = 0;
     lost = 0;
@@ -670,7 +653,6 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
     InterlockedExchange(&stop, 1);
     WaitForSingleObject(writer, INFINITE);
     CloseHandle(writer);
-    Win32Port()->removeFolder = realRemoveFolder;
     PumpPending();
 
     EXPECT_EQ(lost, 0);
@@ -683,7 +665,7 @@ TEST_F(DeleteTest, FilesCreatedDuringTheWalkAreNeverLost)
             kept++;
             if (LineOf(target.folder) < 0) {
                 keptUnlisted++;
-                EXPECT_EQ(reportedRemoved.count(target.folder), 1u) << target.folder << " unlisted, never reported removed";
+                EXPECT_TRUE(RemovalReported(target.folder)) << target.folder << " unlisted, its removal never reported";
             }
             if (IsSelected(target.folder)) keptSelected++;
         } else {

@@ -170,7 +170,8 @@ protected:
 // the deletion walks the list. Not one of its files is lost: each is where
 // it was made, or, in recycle mode only, in the recycle bin with its folder
 // when it came after the last look into that folder. Every folder still on
-// disk is still listed and selected.
+// disk is still listed and selected, unless its removal was reported done
+// (WatchRemovals says when Wine does so).
 TEST_P(FaultDelete, AnotherProcessAddsFilesDuringTheWalk)
 {
     bool recycle = GetParam();
@@ -190,6 +191,7 @@ TEST_P(FaultDelete, AnotherProcessAddsFilesDuringTheWalk)
     ASSERT_TRUE(helper.Start("fill", 60, { home.Path("targets.txt"), home.Path("fill.log") }));
     lastLook.clear();
     UseFolderEnum(&notingOps);
+    WatchRemovals();
     helper.Go();
     DWORD start = GetTickCount();
     ClickButton(app.deleteButton);
@@ -222,25 +224,29 @@ TEST_P(FaultDelete, AnotherProcessAddsFilesDuringTheWalk)
 
     PathSet listed;
     for (const std::string& line : ListLines()) listed.insert(line);
-    int keptTargets = 0, deletedTargets = 0;
+    int keptTargets = 0, keptUnlisted = 0, deletedTargets = 0;
     for (size_t i = 0; i < names.size(); i++) {
         std::string folder = tree.Path(names[i]);
         if (ExistsWide(folder)) {
             EXPECT_EQ(i % 2, 0u) << "a folder nothing was added to stayed: " << folder;
+            keptTargets++;
+            if (!listed.count(folder) && RemovalReported(folder)) {
+                keptUnlisted++;
+                continue;
+            }
             EXPECT_EQ(listed.count(folder), 1u) << folder;
             EXPECT_TRUE(IsSelected(folder)) << folder;
-            keptTargets++;
         } else {
             EXPECT_EQ(listed.count(folder), 0u) << folder;
             if (i % 2 == 0) deletedTargets++;
         }
     }
-    EXPECT_EQ(listed.size(), (size_t)keptTargets);
+    EXPECT_EQ(listed.size(), (size_t)(keptTargets - keptUnlisted));
     printf("[ figures  ] recycle %d: the other process made %d files in %zu selected folders during a walk of "
            "%lu ms; %d in place, %d in the recycle bin with their folder, %d lost; %d of those folders kept "
-           "(listed and selected), %d deleted\n",
+           "(listed and selected but %d reported removed by Wine), %d deleted\n",
            recycle, made, (names.size() + 1) / 2, (unsigned long)took, inPlace, inBin, lost, keptTargets,
-           deletedTargets);
+           keptUnlisted, deletedTargets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recycle, FaultDelete, ::testing::Bool(),

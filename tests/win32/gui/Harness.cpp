@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 static int treeCounter = 0;
 
@@ -76,6 +77,8 @@ void RemoveTree(const std::string& path)
 
 static std::vector<int> requestedPauses;
 static void (*realPause)(int);
+static std::set<std::string> reportedRemovals;
+static int (*realRemoveFolder)(const char* path);
 
 // Counts the pause asked for and waits only a moment, so that a cancelled
 // walk still shows "Canceled" for a while.
@@ -138,6 +141,7 @@ void CloseApp()
     EndProgram();
     if (app.tooltipWnd && IsWindow(app.tooltipWnd)) DestroyWindow(app.tooltipWnd);
     SetFolderEnumOps(NULL);
+    if (realRemoveFolder) Win32Port()->removeFolder = realRemoveFolder;
     memset(&app, 0, sizeof(app));
 }
 
@@ -189,6 +193,26 @@ std::vector<int> SelectedLines()
 void UseFolderEnum(const FolderEnumOps* ops)
 {
     SetFolderEnumOps(ops);
+}
+
+// The port's own removal, noting the folders it reports removed.
+static int NotingRemoveFolder(const char* path)
+{
+    int removed = realRemoveFolder(path);
+    if (removed) reportedRemovals.insert(path);
+    return removed;
+}
+
+void WatchRemovals()
+{
+    reportedRemovals.clear();
+    if (!realRemoveFolder) realRemoveFolder = Win32Port()->removeFolder;
+    Win32Port()->removeFolder = NotingRemoveFolder;
+}
+
+bool RemovalReported(const std::string& folder)
+{
+    return reportedRemovals.count(folder) != 0;
 }
 
 namespace {

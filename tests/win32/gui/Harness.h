@@ -65,3 +65,11 @@ std::vector<int> SelectedLines();
 
 // Replaces the folder enumeration; restored by CloseApp.
 void UseFolderEnum(const FolderEnumOps* ops);
+
+// Notes each folder whose removal for good the file system reports done,
+// from now until CloseApp. Under Wine such a folder can still be on disk: its
+// RemoveDirectoryA checks that the folder is empty, reports success and
+// unlinks it only when its handle closes, so an entry that arrives in between
+// keeps it. Windows lets nothing into a folder whose removal is pending.
+void WatchRemovals();
+bool RemovalReported(const std::string& folder);
