@@ -1,8 +1,10 @@
 // The start-up reference of the benchmark's Linux side: QApplication and one
 // plain QWidget of the program window's size, shown, timed to its first
-// paint as the runner times the program's; then it quits.
+// paint as the runner times the program's; then it quits. With TEXT the
+// window also shows TEXT in a label, and so pays for the font database that
+// any window with text loads at its first text.
 //
-//   qx_linux_bare_window WIDTH HEIGHT
+//   qx_linux_bare_window WIDTH HEIGHT [TEXT]
 //
 // Prints the same clock keys as qx_linux_runner: launch_ns, process_start_ns,
 // main_ns, application_ns, started_ns (shown), painted_ns and idle_ns, and
@@ -11,6 +13,7 @@
 #include "PaintWatch.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,8 +22,8 @@ enum { MaxDrainPasses = 100000 };
 int main(int argc, char** argv)
 {
     int64_t mainNs = NowNs();
-    if (argc != 3) {
-        fputs("usage: qx_linux_bare_window WIDTH HEIGHT\n", stderr);
+    if (argc != 3 && argc != 4) {
+        fputs("usage: qx_linux_bare_window WIDTH HEIGHT [TEXT]\n", stderr);
         return 2;
     }
     int width = atoi(argv[1]), height = atoi(argv[2]);
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     QWidget window;
     paint.watch(&window);
     window.resize(width, height);
+    if (argc == 4) (new QLabel(argv[3], &window))->move(0, 0);
     window.show();
     int64_t shownNs = NowNs();
     paint.onPainted = [&] {

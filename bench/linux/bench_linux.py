@@ -361,16 +361,19 @@ def bench_window(s, platform="offscreen"):
     size = program()
     width, height = str(size["width"]), str(size["height"])
 
-    def bare():
-        v, _, _, launch, _ = s.run([s.exe("qx_linux_bare_window"), width, height], platform)
+    def bare_window(*text):
+        v, _, _, launch, _ = s.run([s.exe("qx_linux_bare_window"), width, height] + list(text), platform)
         return {"ms": ms(launch, v["painted_ns"]), "main": ms(launch, v["main_ns"]),
                 "application": ms(launch, v["application_ns"]), "started": ms(launch, v["started_ns"]),
                 "idle": ms(launch, v["idle_ns"]), "rss": int(v["rss_idle"]) / 1048576}
 
-    results, runs = common.rounds("window " + platform, {"program": program, "bare": bare})
+    results, runs = common.rounds("window " + platform, {
+        "program": program, "bare": bare_window, "bare_text": lambda: bare_window("Not yet")})
+    keys = ("ms", "main", "application", "started", "idle", "rss")
     return {
         "program": medians(results["program"], ("ms", "main", "application", "window", "started", "idle", "rss")),
-        "bare": medians(results["bare"], ("ms", "main", "application", "started", "idle", "rss")),
+        "bare": medians(results["bare"], keys),
+        "bare_text": medians(results["bare_text"], keys),
         "size": "%sx%s" % (width, height),
         "qt": size["qt"],
         "runs": runs,
@@ -529,6 +532,9 @@ def table(results, header):
             add("  %-9s bare:    main at %.1f, QApplication made at %.1f, QWidget shown at %.1f, painted at %.1f,"
                 " idle at %.1f; %.1f MB resident" % (
                     "", b["main"], b["application"], b["started"], b["ms"], b["idle"], b["rss"]))
+            t = r["bare_text"]
+            add("  %-9s bare with one label (its first text loads the font database): painted at %.1f;"
+                " program / it %.2f" % ("", t["ms"], ratio(p["ms"], t["ms"])))
         add("")
     if "list" in results:
         r = results["list"]
@@ -605,6 +611,9 @@ def table(results, header):
             q = ratio(r["program"]["ms"], r["bare"]["ms"])
             row("start to a painted window, program / bare Qt window%s" % tag, "%.1f ms" % r["program"]["ms"],
                 "%.1f ms" % r["bare"]["ms"], "%.2fx" % q, "<= 1.5x", q <= 1.5)
+            row("  beside it: program / bare Qt window with one label%s" % tag, "%.1f ms" % r["program"]["ms"],
+                "%.1f ms" % r["bare_text"]["ms"], "%.2fx" % ratio(r["program"]["ms"], r["bare_text"]["ms"]), "",
+                None)
     for mode in ("permanent", "trash"):
         if mode in results:
             r = results[mode]
