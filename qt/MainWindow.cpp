@@ -405,6 +405,8 @@ void MainWindow::showAtStoredRect()
     PlaceRect shown;
     StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
     storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
+    // Kept as shown, also where no move or resize follows (no window manager).
+    core->settings.windowRect = { shown.left, shown.top, shown.right, shown.bottom };
     move(shown.left, shown.top);
     resize(storedOuterSize);
     show();
@@ -444,6 +446,9 @@ void MainWindow::trackWindowRect(bool moved)
             resize(storedOuterSize - frameExtra);
             storedOuterSize = QSize();
             outer = frameGeometry();
+            // The frame came round the window where it was shown: that
+            // place is checked again as a move is.
+            moved = true;
         }
     }
     if (moved && clampDepth < 2) {

@@ -311,11 +311,10 @@ class PlacementTest(PixelTest):
     def test_a_stored_rectangle_off_the_screen_is_pulled_back(self):
         write_settings(self.scratch.settings_path(), (2000, 1500, 2346, 1639))
         program = self.start()
-        left, top, right, bottom = program.wait(
-            "the window pulled back onto the screen", lambda: self.frame_rect(program),
-            lambda r: (r[0] + r[2]) // 2 <= SCREEN_WIDTH and (r[1] + r[3]) // 2 <= SCREEN_HEIGHT)
-        self.assertLess(left, SCREEN_WIDTH)
-        self.assertLess(top, SCREEN_HEIGHT)
+        # Back where its caption can be reached: its top-left well inside the screen.
+        reachable = 40
+        program.wait("the window pulled back onto the screen", lambda: self.frame_rect(program),
+                     lambda r: 0 <= r[0] < SCREEN_WIDTH - reachable and 0 <= r[1] < SCREEN_HEIGHT - reachable)
 
     def test_a_damaged_rectangle_is_bounded_by_the_screen(self):
         for rect in ((0, 0, 2 ** 31 - 1, 2 ** 31 - 1), (-2 ** 31, -2 ** 31, 2 ** 31 - 1, 2 ** 31 - 1)):
