@@ -47,3 +47,18 @@ void MinimumTrackSize(int u, int frameLeft, int frameTop, int* width, int* heigh
     *width = 23 * u + 24 + 2 * frameLeft;
     *height = 6 * u + 24 + frameTop + frameLeft;
 }
+
+int FittedTextHeight(int fontHeight, int boxWidth, int (*widthAt)(int height, void* context), void* context)
+{
+    if (fontHeight <= SmallestFittedTextHeight) return fontHeight;
+    const int width = widthAt(fontHeight, context);
+    if (width <= boxWidth) return fontHeight;
+    // A text's width grows about in step with its height: start there, then
+    // step to the greatest height that fits, as hinting may round either way.
+    long long guess = boxWidth > 0 ? (long long)fontHeight * boxWidth / width : 0;
+    const long long smallest = SmallestFittedTextHeight;
+    int height = (int)(guess < smallest ? smallest : guess >= fontHeight ? fontHeight - 1 : guess);
+    while (height > SmallestFittedTextHeight && widthAt(height, context) > boxWidth) height--;
+    while (height + 1 < fontHeight && widthAt(height + 1, context) <= boxWidth) height++;
+    return height;
+}

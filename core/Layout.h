@@ -35,3 +35,14 @@ void ComputeResizeLayout(int unit, unsigned int clientWidth, unsigned int client
 
 // The minimum tracking size of the outer window.
 void MinimumTrackSize(int unit, int frameLeft, int frameTop, int* width, int* height);
+
+enum {
+    SmallestFittedTextHeight = 6    // pixels: a text is drawn no smaller to fit its box
+};
+
+// The font height, in pixels, to draw a text in so that it fits a box
+// boxWidth pixels wide: fontHeight itself when the text fits at it, else the
+// greatest smaller height at which it fits, yet not below
+// SmallestFittedTextHeight. widthAt measures the text at a height, in the
+// platform's own text measuring.
+int FittedTextHeight(int fontHeight, int boxWidth, int (*widthAt)(int height, void* context), void* context);

@@ -1,6 +1,9 @@
 #include "ListInput.h"
 #include "CoreState.h"
+#include "Commands.h"
+#include "Selection.h"
 #include "Status.h"
+#include "../res/resource.h"
 
 // Puts up the times tip for line index when its folder's times can be read.
 static void AddTimesTool(int index)
@@ -40,4 +43,15 @@ int PrepareContextMenu()
     if (!NamesLine(core->hoverIndex)) return 0;
     core->contextLineLength = port->listText((int)core->hoverIndex, core->contextLine, PathCapacity);
     return core->contextLineLength >= 0;
+}
+
+void PressListKey(int key)
+{
+    if (key == ListKeyDelete) {
+        port->postCommand(IDC_DELETE, NotifyClicked, 1);
+        return;
+    }
+    if (core->busy != Idle) return;
+    if (key == ListKeySelectAll) CarryOutCommand(IDM_SELALL, NotifyClicked, 0);
+    else if (key == ListKeyCopyAll) CopyToClipboard(-1);
 }

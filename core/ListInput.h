@@ -1,5 +1,6 @@
-// The result list under the mouse: hover tracking, drag toggling, the caret
-// under the right button, the context menu's line and the times tip.
+// The result list under the mouse and its keys: hover tracking, drag
+// toggling, the caret under the right button, the context menu's line, the
+// times tip, and what Delete, Ctrl+A and Ctrl+C do.
 #pragma once
 #include <stdint.h>
 
@@ -19,3 +20,16 @@ void ListRightPress();
 // 1 when the context menu is to open for the line under the mouse; its text
 // is then in contextLine.
 int PrepareContextMenu();
+
+// The keys of the result list, named by what they ask for.
+enum ListKey {
+    ListKeySelectAll = 1,   // Ctrl+A: select every line
+    ListKeyCopyAll = 2,     // Ctrl+C: copy every line's path
+    ListKeyDelete = 3       // Delete let go: delete the selected lines' folders
+};
+
+// Carries out a key of the result list. Selecting and copying happen between
+// long operations only: while long work runs they do nothing. Delete posts
+// the Delete command, which the busy gate turns into a cancel request while
+// long work runs, as any command.
+void PressListKey(int key);

@@ -1,6 +1,8 @@
-// The clamp and popup arithmetic of the window placement. The input is the
-// window rectangle, the work area, half the caption height and the popup's
-// start, size and screen extent, as signed 32-bit fields, little-endian.
+// The clamp and popup arithmetic of the window placement, and the Linux
+// window's first showing at a stored rectangle. The input is the window
+// rectangle, the work area, half the caption height, the popup's start,
+// size and screen extent, then up to four screens (each its rectangle and
+// its work area), as signed 32-bit fields, little-endian.
 #include "PlacementMath.h"
 #include "FuzzSupport.h"
 
@@ -89,6 +91,73 @@ static void CheckPopup(int32_t start, int32_t size, int32_t extent)
     else FUZZ_CHECK((int64_t)placed + size == extent);
 }
 
+enum {
+    MaxScreens = 4
+};
+
+// A screen as the system reports one: of moderate coordinates, its work
+// area ordered and within its rectangle.
+static PlaceScreen Reported(PlaceScreen s)
+{
+    s.area = { Moderate(s.area.left), Moderate(s.area.top), Moderate(s.area.right), Moderate(s.area.bottom) };
+    s.work = { Moderate(s.work.left), Moderate(s.work.top), Moderate(s.work.right), Moderate(s.work.bottom) };
+    Order(&s.area.left, &s.area.right);
+    Order(&s.area.top, &s.area.bottom);
+    s.work.left = s.work.left < s.area.left || s.work.left > s.area.right ? s.area.left : s.work.left;
+    s.work.top = s.work.top < s.area.top || s.work.top > s.area.bottom ? s.area.top : s.work.top;
+    s.work.right = s.work.right < s.work.left || s.work.right > s.area.right ? s.area.right : s.work.right;
+    s.work.bottom = s.work.bottom < s.work.top || s.work.bottom > s.area.bottom ? s.area.bottom : s.work.bottom;
+    return s;
+}
+
+// The first showing at a stored rectangle, as the Linux window makes it:
+// never larger than the work area of the screen nearest to the stored
+// centre, and, when moved, moved as a move's clamp moves it.
+static void CheckStoredPlace(const PlaceRect& stored, const PlaceScreen* given, int count, int32_t captionHalf)
+{
+    // Any screens at all: defined arithmetic only.
+    PlaceRect shown;
+    StoredWindowPlace(&stored, given, count, captionHalf, &shown);
+    int32_t left, top;
+    PullOntoScreens(&stored, given, count, captionHalf, &left, &top);
+    if (count == 0) {
+        FUZZ_CHECK(NearestScreen(0, 0, given, 0) == -1);
+        FUZZ_CHECK(shown.left == stored.left && shown.right == stored.right);
+        return;
+    }
+
+    PlaceScreen screens[MaxScreens];
+    for (int i = 0; i < count; i++) screens[i] = Reported(given[i]);
+    captionHalf = (int32_t)((uint32_t)captionHalf % 64);
+    StoredWindowPlace(&stored, screens, count, captionHalf, &shown);
+    int32_t cx = (int32_t)(((int64_t)stored.left + stored.right) / 2);
+    int32_t cy = (int32_t)(((int64_t)stored.top + stored.bottom) / 2);
+    int nearest = NearestScreen(cx, cy, screens, count);
+    FUZZ_CHECK(nearest >= 0 && nearest < count);
+    // A point on a screen is nearest to that screen or to one as near.
+    int at = ScreenAt(cx, cy, screens, count);
+    if (at >= 0) FUZZ_CHECK(ScreenAt(cx, cy, &screens[nearest], 1) == 0);
+
+    const PlaceRect& work = screens[nearest].work;
+    int64_t width = (int64_t)shown.right - shown.left, height = (int64_t)shown.bottom - shown.top;
+    FUZZ_CHECK(width >= 0 && width <= (int64_t)work.right - work.left);
+    FUZZ_CHECK(height >= 0 && height <= (int64_t)work.bottom - work.top);
+    // A size that fits the work area is kept.
+    int64_t storedWidth = (int64_t)stored.right - stored.left, storedHeight = (int64_t)stored.bottom - stored.top;
+    if (storedWidth >= 0 && storedWidth <= (int64_t)work.right - work.left) FUZZ_CHECK(width == storedWidth);
+    if (storedHeight >= 0 && storedHeight <= (int64_t)work.bottom - work.top) FUZZ_CHECK(height == storedHeight);
+    int32_t boundedWidth, boundedHeight;
+    BoundedSize(&stored, &work, &boundedWidth, &boundedHeight);
+    FUZZ_CHECK(boundedWidth == width && boundedHeight == height);
+
+    // A rectangle whose two corners lie on screens is shown where it was
+    // stored; any other is moved as the clamp moves its bounded self.
+    PlaceRect bounded = { stored.left, stored.top, (int32_t)(stored.left + (int64_t)width), (int32_t)(stored.top + (int64_t)height) };
+    if ((int64_t)stored.left + width > INT32_MAX || (int64_t)stored.top + height > INT32_MAX) return;
+    if (PullOntoScreens(&bounded, screens, count, captionHalf, &left, &top)) FUZZ_CHECK(shown.left == left && shown.top == top);
+    else FUZZ_CHECK(shown.left == stored.left && shown.top == stored.top);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FieldReader reader = { data, size, 0 };
@@ -113,5 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CheckClamp(r, w, captionHalf);
     CheckPopup(start, popupSize, extent);
+
+    PlaceScreen screens[MaxScreens];
+    int count = 0;
+    while (count < MaxScreens && reader.pos + 32 <= reader.size) {
+        PlaceScreen& s = screens[count++];
+        int32_t* fields[] = { &s.area.left, &s.area.top, &s.area.right, &s.area.bottom,
+                              &s.work.left, &s.work.top, &s.work.right, &s.work.bottom };
+        for (int32_t* field : fields) *field = ReadI32(&reader);
+    }
+    CheckStoredPlace(r, screens, count, captionHalf);
     return 0;
 }

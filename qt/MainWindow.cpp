@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QUrl>
+#include <QVector>
 #include <QWindow>
 
 enum {
@@ -63,6 +64,16 @@ public:
         if (metric == PM_CheckBoxLabelSpacing) return 2;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+};
+
+// A check box that takes a click anywhere in its box, as a Win32 check box
+// does, not only on its mark and caption.
+class OptionBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // The client area: it tells the window when its size changes.
@@ -121,8 +132,9 @@ void MainWindow::createControls()
     search = Place(new QPushButton("Search", client), boxes[SlotSearch], "IDC_SEARCH");
     status = Place(new QLabel("Not yet", client), boxes[SlotStatus], "IDC_STATUS");
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    oneStage = Place(new QCheckBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
-    dsktpIni = Place(new QCheckBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    statusFont = status->font();
+    oneStage = Place(new OptionBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
+    dsktpIni = Place(new OptionBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
     QStyle* boxStyle = new CheckBoxStyle;
     boxStyle->setParent(this);
     oneStage->setStyle(boxStyle);
@@ -159,12 +171,12 @@ void MainWindow::createControls()
     list->onContextMenu = [this](QPoint at) {
         if (PrepareContextMenu()) listMenu->exec(at);
     };
-    list->onKeyRelease = [this](int key) {
-        if (key == Qt::Key_Delete) postCommand(IDC_DELETE, NotifyClicked, 1);
+    list->onKeyRelease = [](int key) {
+        if (key == Qt::Key_Delete) PressListKey(ListKeyDelete);
     };
-    list->onCtrlChar = [this](char c) {
-        if (c == 1) command(IDM_SELALL);
-        if (c == 3) CopyToClipboard(-1);
+    list->onCtrlChar = [](char c) {
+        if (c == 1) PressListKey(ListKeySelectAll);
+        if (c == 3) PressListKey(ListKeyCopyAll);
     };
 }
 
@@ -258,7 +270,38 @@ void MainWindow::setStatusText(const char* text)
         hasHeldStatus = true;
         return;
     }
-    status->setText(QString::fromLocal8Bit(text));
+    showStatus(QString::fromLocal8Bit(text));
+}
+
+namespace {
+
+// A status text and the font it is measured in, for FittedTextHeight.
+struct StatusMeasure {
+    QFont font;
+    const QString* text;
+};
+
+// The text's width with the font at a pixel height.
+int StatusWidthAt(int height, void* context)
+{
+    StatusMeasure* measure = static_cast<StatusMeasure*>(context);
+    measure->font.setPixelSize(height);
+    return QFontMetrics(measure->font).horizontalAdvance(*measure->text);
+}
+
+}   // namespace
+
+// Shows a status text whole: in the label's own font where it fits the
+// label, else in the same font at the greatest smaller size that does.
+void MainWindow::showStatus(const QString& text)
+{
+    const int height = QFontInfo(statusFont).pixelSize();
+    StatusMeasure measure = { statusFont, &text };
+    const int fitted = FittedTextHeight(height, status->contentsRect().width(), StatusWidthAt, &measure);
+    QFont shown = statusFont;
+    if (fitted != height) shown.setPixelSize(fitted);
+    if (status->font() != shown) status->setFont(shown);
+    status->setText(text);
 }
 
 void MainWindow::holdPainting()
@@ -271,7 +314,7 @@ void MainWindow::releasePainting(bool withScrollBars)
 {
     statusHeld = false;
     if (hasHeldStatus) {
-        status->setText(QString::fromLocal8Bit(heldStatus));
+        showStatus(QString::fromLocal8Bit(heldStatus));
         hasHeldStatus = false;
     }
     status->repaint();
@@ -279,9 +322,10 @@ void MainWindow::releasePainting(bool withScrollBars)
     else list->paintNow(false);
 }
 
-void MainWindow::setTip(int, const QByteArray& text)
+void MainWindow::setTip(int index, const QByteArray& text)
 {
     tipText = text;
+    tipLine = index;
     tipRegistered = true;
 }
 
@@ -305,15 +349,39 @@ void MainWindow::activateTip(bool on)
 void MainWindow::showTipNow()
 {
     if (!tipRegistered || !tipActive || !list->underMouse()) return;
-    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipText), list, QRect(), TipShowsMs);
+    // The tip belongs to its line's rectangle: on a new line it moves there,
+    // also when its text is the same as the last line's.
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipText), list->viewport(), list->lineRect(tipLine),
+                       TipShowsMs);
 }
 
 void MainWindow::applyTopMost(bool on)
 {
-    // The window's own flag changes without hiding it; before the first
-    // showing the widget's flag is set instead.
-    if (windowHandle()) windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
-    else setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Before the first showing the widget's flag is set.
+    QWindow* handle = windowHandle();
+    if (!handle) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        return;
+    }
+    // The window's own flag changes without hiding it. Another client (a
+    // pager, the window manager's menu) may have changed the state since
+    // the flag was last set: the flag goes the other way first, so that the
+    // window manager hears of the state wanted anew.
+    if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) == on) handle->setFlag(Qt::WindowStaysOnTopHint, !on);
+    handle->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+// The screens as the placement arithmetic takes them.
+static QVector<PlaceScreen> Screens()
+{
+    QVector<PlaceScreen> screens;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry(), w = screen->availableGeometry();
+        const PlaceScreen place = { { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() },
+                                    { w.left(), w.top(), w.left() + w.width(), w.top() + w.height() } };
+        screens.append(place);
+    }
+    return screens;
 }
 
 void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
@@ -329,9 +397,17 @@ void MainWindow::showAtStoredRect()
     const SettingsBlock& settings = core->settings;
     showOptionBoxes(settings.dsktpIni != 0, settings.oneStage != 0);
     applyTopMost(settings.topMost & 1);
+    // Shown as a move to the stored rectangle would leave it: no larger than
+    // the work area, and pulled back onto the screens.
     const ScreenRect& r = settings.windowRect;
-    storedOuterSize = QSize(r.right - r.left, r.bottom - r.top);
-    move(r.left, r.top);
+    const PlaceRect stored = { r.left, r.top, r.right, r.bottom };
+    const QVector<PlaceScreen> screens = Screens();
+    PlaceRect shown;
+    StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
+    storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
+    // Kept as shown, also where no move or resize follows (no window manager).
+    core->settings.windowRect = { shown.left, shown.top, shown.right, shown.bottom };
+    move(shown.left, shown.top);
     resize(storedOuterSize);
     show();
 }
@@ -347,28 +423,11 @@ void MainWindow::layoutControls()
     list->setGeometry(list->x(), list->y(), layout.listWidth, layout.listHeight);
 }
 
-// 1 when the point lies on some screen.
-static bool IsOnScreen(QPoint point)
+// Half the height of what the window manager's frame puts above the client
+// area; 0 while the frame is not known.
+int MainWindow::captionHalf() const
 {
-    return QGuiApplication::screenAt(point) != nullptr;
-}
-
-// The screen nearest to a point.
-static QScreen* NearestScreen(QPoint point)
-{
-    QScreen* nearest = QGuiApplication::primaryScreen();
-    long long best = -1;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        QRect g = screen->geometry();
-        long long dx = point.x() < g.left() ? g.left() - point.x() : point.x() > g.right() ? point.x() - g.right() : 0;
-        long long dy = point.y() < g.top() ? g.top() - point.y() : point.y() > g.bottom() ? point.y() - g.bottom() : 0;
-        long long distance = dx * dx + dy * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = screen;
-        }
-    }
-    return nearest;
+    return (geometry().top() - frameGeometry().top()) / 2;
 }
 
 // Records the outer rectangle while the window is shown in its normal
@@ -387,16 +446,16 @@ void MainWindow::trackWindowRect(bool moved)
             resize(storedOuterSize - frameExtra);
             storedOuterSize = QSize();
             outer = frameGeometry();
+            // The frame came round the window where it was shown: that
+            // place is checked again as a move is.
+            moved = true;
         }
     }
     if (moved && clampDepth < 2) {
-        QPoint end(outer.left() + outer.width(), outer.top() + outer.height());
-        if (!IsOnScreen(outer.topLeft()) || !IsOnScreen(end)) {
-            PlaceRect r = { outer.left(), outer.top(), end.x(), end.y() };
-            QRect area = NearestScreen(outer.center())->availableGeometry();
-            PlaceRect work = { area.left(), area.top(), area.left() + area.width(), area.top() + area.height() };
-            int32_t left, top;
-            ClampedPosition(&r, &work, (geometry().top() - outer.top()) / 2, &left, &top);
+        const PlaceRect r = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
+        const QVector<PlaceScreen> screens = Screens();
+        int32_t left, top;
+        if (PullOntoScreens(&r, screens.constData(), int(screens.size()), captionHalf(), &left, &top)) {
             clampDepth++;
             move(left, top);
             clampDepth--;

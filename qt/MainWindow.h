@@ -2,6 +2,7 @@
 // unit's geometry, the menus, the times tip, and the window's own events.
 #pragma once
 #include <QByteArray>
+#include <QFont>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
@@ -79,8 +80,10 @@ private:
     void createMenus();
     void layoutControls();
     void trackWindowRect(bool moved);
+    int captionHalf() const;
     void prepareMenu(int position, QMenu* menu);
     void showTipNow();
+    void showStatus(const QString& text);
 
     FolderCombo* combo = nullptr;
     QPushButton* search = nullptr;
@@ -94,11 +97,13 @@ private:
     QList<QAction*> actions;
     int unit = 0;
 
+    QFont statusFont;           // the status line's own font; a text too wide is drawn smaller
     bool statusHeld = false;
     QByteArray heldStatus;
     bool hasHeldStatus = false;
 
     QByteArray tipText;
+    int tipLine = -1;
     bool tipRegistered = false;
     bool tipActive = true;
     QTimer tipTimer;

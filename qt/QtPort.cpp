@@ -176,6 +176,7 @@ static void ApplyTopMost(int on) { window->applyTopMost(on != 0); }
 static void ActivateTip(int on) { window->activateTip(on != 0); }
 static void RemoveTip() { window->removeTip(); }
 static void AddTip(int index, const char* text) { window->setTip(index, QByteArray(text)); }
+static void PostCommand(unsigned id, int code, int arg) { window->postCommand(id, code, arg); }
 
 // Long work.
 
@@ -321,6 +322,7 @@ Port* QtPort(MainWindow* shellWindow)
     table.activateTip = ActivateTip;
     table.removeTip = RemoveTip;
     table.addTip = AddTip;
+    table.postCommand = PostCommand;
     table.holdPainting = HoldPainting;
     table.releasePainting = ReleasePainting;
     table.pumpStep = PumpStep;

@@ -371,7 +371,10 @@ void ResultList::paintNow(bool withScrollBars)
     if (caretShown) m_top = topShowing(m_caret);
     m_top = qMin(m_top, maxTop());
     syncScrollBars();
+    // The lines are drawn by the viewport: repainting the scroll area itself
+    // would reach its frame and scroll bars only.
     repaint();
+    viewport()->repaint();
 }
 
 // The line's text as shown; bytes that are not valid show as replacement characters.
@@ -475,9 +478,15 @@ void ResultList::paintEvent(QPaintEvent* event)
     }
 }
 
-// A new viewport size changes the page and so the scroll ranges.
-void ResultList::resizeEvent(QResizeEvent*)
+// A new viewport size changes the page and so the scroll ranges; a caret
+// line that was wholly in view stays so, also when a scroll bar that comes
+// takes the room at the bottom.
+void ResultList::resizeEvent(QResizeEvent* event)
 {
+    const int oldHeight = event->oldSize().height();
+    const int oldPage = qMax(1, oldHeight / m_lineHeight);
+    const bool caretShown = oldHeight > 0 && m_caret >= m_top && m_caret < m_top + oldPage;
+    if (caretShown) m_top = topShowing(m_caret);
     m_top = qMin(m_top, maxTop());
     if (!m_held) syncScrollBars();
 }

@@ -7,7 +7,10 @@
 #   tools/setup.sh tests     all of the above, and what the tests need besides:
 #                            clang with its fuzzing runtime, GoogleTest, an X
 #                            server for the Linux window, D-Bus and the
-#                            accessibility bus with Debian's pyatspi, dpkg tools
+#                            accessibility bus with Debian's pyatspi, dpkg tools,
+#                            a window manager (openbox), screenshots
+#                            (ImageMagick) and a client that changes a window's
+#                            state (wmctrl)
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -34,6 +37,11 @@ windows() {
     want "$(has cmake)" cmake
     want "$(has chmcmd) && $(has chmls)" fp-utils
     want "$(has zip)" zip
+    # The fonts a Windows desktop has, for Wine: Tahoma (the UI font), the
+    # caption buttons' Marlett and the metric-compatible Arial, Times New
+    # Roman and Courier New.
+    want "[ -f /usr/share/wine/fonts/marlett.ttf ] && [ -f /usr/share/wine/fonts/tahoma.ttf ]" fonts-wine
+    want "[ -f /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf ]" fonts-liberation
 }
 
 tests() {
@@ -47,6 +55,10 @@ tests() {
     want "[ -x /usr/libexec/at-spi-bus-launcher ]" at-spi2-core
     want "/usr/bin/python3 -c 'import pyatspi'" python3-pyatspi
     want "$(has xdotool)" xdotool
+    want "$(has openbox)" openbox
+    want "$(has import)" imagemagick
+    want "$(has xprop)" x11-utils
+    want "$(has wmctrl)" wmctrl
     want "$(has setpriv)" util-linux
     want "$(has dpkg-deb)" dpkg
     want "$(has desktop-file-validate)" desktop-file-utils

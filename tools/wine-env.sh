@@ -37,3 +37,13 @@ wineboot -i >/dev/null 2>&1 || true
 if [ -z "$QX_WINE_FRESH" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 fi
+# The fonts a Windows desktop has, by the names programs ask for: Tahoma
+# (the UI font) and Marlett (the caption buttons' symbols) from Wine's own
+# (fonts-wine), put where Windows keeps its fonts; Arial, Times New Roman and
+# Courier New are the metric-compatible Liberation faces (fonts-liberation).
+for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    if [ -f "/usr/share/wine/fonts/$font" ]; then cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+done
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Arial' /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1 || true

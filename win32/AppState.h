@@ -42,6 +42,7 @@ struct AppState : CoreState {
     HDC listDC;
     WNDPROC oldListProc;
     HFONT uiFont;
+    HFONT statusFont;           // the UI font made smaller for a status text too wide for it; or NULL
     int fontUnit;
     int frameLeft;
     int frameTop;

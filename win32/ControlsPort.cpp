@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "TimesTip.h"
 #include "Win32Port.h"
+#include "../core/Layout.h"
 
 static int ListAppend(const char* text, int)
 {
@@ -94,6 +95,11 @@ static void PostFolderText(int passes)
     PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
 }
 
+static void PostCommand(unsigned id, int code, int arg)
+{
+    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, code), arg);
+}
+
 static int HistoryFind(const char* text)
 {
     return (int)SendMessageA(app.folderCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
@@ -133,8 +139,79 @@ static void HistorySelect(int index)
     SendMessageA(app.folderCombo, CB_SETCURSEL, index, 0);
 }
 
+// The UI font at a character height of height pixels.
+static HFONT UiFontAt(int height)
+{
+    LOGFONTA font;
+    if (!GetObjectA(app.uiFont, sizeof(font), &font)) return NULL;
+    font.lfHeight = -height;
+    font.lfWidth = 0;
+    return CreateFontIndirectA(&font);
+}
+
+// A status text measured in the list's device context.
+struct StatusMeasure {
+    const char* text;
+    int length;
+};
+
+// The text's width in the UI font at a character height.
+static int StatusWidthAt(int height, void* context)
+{
+    const StatusMeasure* measure = (const StatusMeasure*)context;
+    HFONT font = UiFontAt(height);
+    if (!font) return 0;
+    HGDIOBJ old = SelectObject(app.listDC, font);
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32A(app.listDC, measure->text, measure->length, &size);
+    SelectObject(app.listDC, old);
+    DeleteObject(font);
+    return size.cx;
+}
+
+// The UI font's character height in pixels.
+static int UiFontHeight()
+{
+    TEXTMETRICA metrics;
+    HGDIOBJ old = SelectObject(app.listDC, app.uiFont);
+    BOOL known = GetTextMetricsA(app.listDC, &metrics);
+    SelectObject(app.listDC, old);
+    return known ? metrics.tmHeight - metrics.tmInternalLeading : 0;
+}
+
+// The width of a text in the given font.
+static int TextWidthIn(HFONT font, const char* text, int length)
+{
+    HGDIOBJ old = SelectObject(app.listDC, font);
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32A(app.listDC, text, length, &size);
+    SelectObject(app.listDC, old);
+    return size.cx;
+}
+
+// Writes the status text, drawn whole: in the UI font where it fits the
+// static, else in the UI font made as much smaller as it needs.
 static void SetStatus(const char* text)
 {
+    int length = lstrlenA(text);
+    RECT box;
+    GetClientRect(app.statusText, &box);
+    HFONT wanted = app.uiFont;
+    if (TextWidthIn(app.uiFont, text, length) > box.right) {
+        // The smaller font already made keeps serving while the text fits it.
+        if (!app.statusFont || TextWidthIn(app.statusFont, text, length) > box.right) {
+            StatusMeasure measure = { text, length };
+            int height = UiFontHeight();
+            HFONT smaller = UiFontAt(FittedTextHeight(height, box.right, StatusWidthAt, &measure));
+            if (smaller) {
+                if (app.statusFont) DeleteObject(app.statusFont);
+                app.statusFont = smaller;
+            }
+        }
+        if (app.statusFont) wanted = app.statusFont;
+    }
+    if ((HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0) != wanted)
+        SendMessageA(app.statusText, WM_SETFONT, (WPARAM)wanted, FALSE);
     SetWindowTextA(app.statusText, text);
 }
 
@@ -184,6 +261,7 @@ void FillControlsPort(Port* table)
     table->folderText = FolderText;
     table->setFolderText = SetFolderText;
     table->postFolderText = PostFolderText;
+    table->postCommand = PostCommand;
     table->historyFind = HistoryFind;
     table->historyInsert = HistoryInsert;
     table->historyAppend = HistoryAppend;

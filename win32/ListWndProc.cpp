@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "WindowProcs.h"
 #include "../core/ListInput.h"
-#include "../core/Selection.h"
 
 enum {
     ContextMenuPosition = 4,    // the blank fifth pop-up of the menu bar
@@ -38,15 +37,15 @@ LRESULT CALLBACK ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KEYUP:
         if (wParam != VK_DELETE) break;
-        PostMessageA(app.mainWnd, WM_COMMAND, IDC_DELETE, 1);
+        PressListKey(ListKeyDelete);
         return 0;
     case WM_CHAR:
         if (wParam == CtrlA) {
-            MainWndProc(NULL, WM_COMMAND, IDM_SELALL, 0);
+            PressListKey(ListKeySelectAll);
             return 0;
         }
         if (wParam == CtrlC) {
-            CopyToClipboard(-1);
+            PressListKey(ListKeyCopyAll);
             return 0;
         }
         break;

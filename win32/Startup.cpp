@@ -97,5 +97,6 @@ int RunMessageLoop()
 void EndProgram()
 {
     DeleteObject(app.uiFont);
+    if (app.statusFont) DeleteObject(app.statusFont);
     CoUninitialize();
 }

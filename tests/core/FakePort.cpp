@@ -1,7 +1,9 @@
 #include "FakePort.h"
 #include <algorithm>
 #include <string.h>
+#include "Commands.h"
 #include "History.h"
+#include "LongWork.h"
 #include "RecyclePath.h"
 
 FakeWorld fake;
@@ -486,6 +488,12 @@ int ChooseFolder(int preselect, char* path, int size)
     return CopyOut(fake.chosenFolder, path, size) >= 0;
 }
 
+void PostCommand(unsigned id, int code, int arg)
+{
+    fake.postedCommands.push_back(FakeCommand{ id, code, arg });
+    fake.Note("command", std::to_string(id) + " " + std::to_string(code) + " " + std::to_string(arg));
+}
+
 void RequestClose()
 {
     fake.closeRequests++;
@@ -703,6 +711,15 @@ void FakeWorld::DeliverPosts()
     }
 }
 
+void FakeWorld::DeliverCommands()
+{
+    while (!postedCommands.empty()) {
+        FakeCommand command = postedCommands.front();
+        postedCommands.erase(postedCommands.begin());
+        if (AdmitCommand(command.code)) CarryOutCommand(command.id, command.code, command.arg);
+    }
+}
+
 void StartFakeCore(const PathRules& rules)
 {
     for (FakeListing* listing : openListingObjects) delete listing;
@@ -769,6 +786,7 @@ void StartFakeCore(const PathRules& rules)
     table.endClipboardText = EndClipboardText;
     table.chooseFolder = ChooseFolder;
     table.requestClose = RequestClose;
+    table.postCommand = PostCommand;
     table.openHelp = OpenHelp;
     table.showAbout = ShowAbout;
     table.readSettingsFile = ReadSettingsFile;

@@ -62,6 +62,12 @@ struct FakeEvent {
     std::string text;
 };
 
+// A command posted to the message loop.
+struct FakeCommand {
+    unsigned id;
+    int code, arg;
+};
+
 struct FakeWorld {
     PathRules rules;
     std::string root;                // the folder the tests build under: C:\work or /work
@@ -88,6 +94,7 @@ struct FakeWorld {
     Texts history;
     int historyCurrent = -1;
     std::vector<int> posted;         // folder text refreshes waiting in the message loop
+    std::vector<FakeCommand> postedCommands;  // commands waiting in the message loop
 
     // The window.
     std::string status;
@@ -157,6 +164,9 @@ struct FakeWorld {
     Texts Log(std::initializer_list<const char*> kinds) const;
     // Hands the waiting folder text refreshes to the core, as the message loop does.
     void DeliverPosts();
+    // Hands the waiting commands to the busy gate and the command table, as
+    // the message loop does.
+    void DeliverCommands();
 
     void Note(const char* kind, const std::string& text) { events.push_back(FakeEvent{ kind, text }); }
     void Fault(const std::string& what) { faults.push_back(what); }

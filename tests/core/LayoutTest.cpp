@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "Layout.h"
+#include <algorithm>
+#include <vector>
 
 TEST(Layout, UnitFromFontHeight)
 {
@@ -92,4 +94,53 @@ TEST(Layout, MinimumTrackSizeLeavesTheListFourUnitsLessEight)
     ComputeResizeLayout(unit, width - 2 * frameLeft, height - frameTop - frameLeft, &layout);
     EXPECT_EQ(layout.listHeight, 4 * unit - 8);
     EXPECT_EQ(layout.listWidth, 23 * unit + 16);
+}
+
+namespace {
+
+// A text's width at each height, from a table: past its end, the last width.
+struct WidthTable {
+    std::vector<int> widths;    // widths[h] is the width at height h
+    std::vector<int> asked;
+};
+
+int WidthAt(int height, void* context)
+{
+    WidthTable* table = static_cast<WidthTable*>(context);
+    table->asked.push_back(height);
+    return table->widths[std::min<size_t>(size_t(height), table->widths.size() - 1)];
+}
+
+}  // namespace
+
+// A text that fits keeps the font's height, measured once; one that does
+// not is drawn at the greatest smaller height that fits, also where the
+// widths do not grow in step with the height; none smaller than six pixels.
+TEST(Layout, FittedTextHeight)
+{
+    //                    height:  0  1  2  3   4   5   6   7   8   9  10  11  12  13   14   15
+    const std::vector<int> steady{ 0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 108, 117, 126, 135 };
+    const std::vector<int> uneven{ 0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 100, 150, 150, 150 };
+    const struct {
+        const std::vector<int>* widths;
+        int fontHeight, boxWidth, fitted;
+    } cases[] = {
+        { &steady, 15, 135, 15 },   // fits exactly
+        { &steady, 15, 500, 15 },
+        { &steady, 15, 134, 14 },   // one pixel too wide
+        { &steady, 15, 100, 11 },
+        { &uneven, 15, 120, 12 },   // the proportional guess (11) is not the greatest that fits
+        { &uneven, 15, 99, 11 },
+        { &steady, 15, 20, 6 },     // no height fits: the smallest
+        { &steady, 15, 0, 6 },
+        { &steady, 15, -5, 6 },
+        { &steady, 6, 10, 6 },      // a font no larger than the smallest stays as it is
+        { &steady, 3, 10, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.fontHeight << " box " << c.boxWidth);
+        WidthTable table{ *c.widths, {} };
+        EXPECT_EQ(FittedTextHeight(c.fontHeight, c.boxWidth, WidthAt, &table), c.fitted);
+        if (c.fitted == c.fontHeight && c.fontHeight > SmallestFittedTextHeight) EXPECT_EQ(table.asked.size(), 1u);
+    }
 }

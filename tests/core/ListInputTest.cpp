@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 #include "CoreState.h"
 #include "ListInput.h"
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +105,74 @@ TEST_P(CoreListInput, NothingDuringLongWork)
     EXPECT_EQ(hoverDuringWork, Off());
     EXPECT_EQ(fake.Log({ "select", "tip-", "tip+" }), Texts{});
     EXPECT_EQ(fake.Log("caret"), (Texts{ "0", "1", "2", "3" }));
+}
+
+// What a key of the list does at idle, with line 1 selected.
+struct IdleKeyCase {
+    int key;
+    std::vector<int> selected;      // the lines selected afterwards
+    bool copiesAll;                 // every line's path on the clipboard
+    Texts linesLeft;
+};
+
+// Ctrl+A selects every line, Ctrl+C copies every line, selected or not,
+// and Delete, once its posted command comes round, deletes the selected one.
+TEST_P(CoreListInput, KeysAtIdle)
+{
+    const IdleKeyCase cases[] = {
+        { ListKeySelectAll, { 0, 1, 2, 3 }, false, { "a", "b", "c", "d" } },
+        { ListKeyCopyAll, { 1 }, true, { "a", "b", "c", "d" } },
+        { ListKeyDelete, {}, false, { "a", "c", "d" } },
+    };
+    for (const IdleKeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        Select({ 1 });
+        PressListKey(c.key);
+        fake.DeliverCommands();
+        EXPECT_EQ(fake.SelectedLines(), c.selected);
+        const std::string lineBreak = GetParam()->lineBreak;
+        EXPECT_EQ(fake.clipboard, c.copiesAll ? P("a") + lineBreak + P("b") + lineBreak + P("c") + lineBreak + P("d") : "");
+        EXPECT_EQ(fake.LineTexts(), Ps(c.linesLeft));
+        EXPECT_EQ(fake.Exists(P("b")), c.linesLeft.size() == 4);
+    }
+}
+
+// During long work Ctrl+A and Ctrl+C do nothing and the work goes on to its
+// end; Delete's command, handed to the gate while the work runs, cancels it
+// and deletes nothing.
+TEST_P(CoreListInput, KeysDuringLongWork)
+{
+    const struct {
+        int key;
+        const char* lastStatus;
+    } cases[] = {
+        { ListKeySelectAll, "0 / 4 Folders" },
+        { ListKeyCopyAll, "0 / 4 Folders" },
+        { ListKeyDelete, "Canceled" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        Select({ 1 });
+        fake.pumpSteps = 0;
+        fake.pump = [&](int step) {
+            if (step == 3) {
+                PressListKey(c.key);
+                fake.DeliverCommands();
+            }
+            return (int)PumpGoOn;
+        };
+        Search(fake.root);
+        Texts statuses = fake.Log("status");
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Canceled"), c.key == ListKeyDelete ? 1 : 0);
+        if (c.key != ListKeyDelete) EXPECT_EQ(statuses.back(), c.lastStatus);
+        EXPECT_EQ(fake.SelectedLines(), std::vector<int>{});
+        EXPECT_EQ(fake.clipboard, "");
+        EXPECT_EQ(fake.clipboardPuts, 0);
+        for (const char* folder : { "a", "b", "c", "d" }) EXPECT_TRUE(fake.Exists(P(folder))) << folder;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoreListInput, testing::ValuesIn(BothRules), RulesName);

@@ -71,3 +71,66 @@ TEST(PopupCoordinate, UnsignedEdgeTable)
         EXPECT_EQ(PopupCoordinate(c.start, c.size, c.extent), c.expected);
     }
 }
+
+// A 1280 x 1024 primary screen with a 40-pixel task bar, and a 1920 x 1080
+// screen left of it with its own 40-pixel bar; half a caption of 9 pixels.
+TEST(StoredWindowPlace, Table)
+{
+    const PlaceScreen screens[] = {
+        { { 0, 0, 1280, 1024 }, { 0, 0, 1280, 984 } },
+        { { -1920, 0, 0, 1080 }, { -1920, 0, 0, 1040 } },
+    };
+    struct Case {
+        const char* what;
+        PlaceRect stored;
+        PlaceRect shown;
+    };
+    const Case cases[] = {
+        { "on the screen it stays", { 100, 50, 446, 189 }, { 100, 50, 446, 189 } },
+        { "on the left screen it stays", { -1800, 50, -1454, 189 }, { -1800, 50, -1454, 189 } },
+        { "off every screen: pulled back as a move is", { 2000, 1500, 2346, 1639 }, { 1107, 915, 1453, 1054 } },
+        { "larger than the work area: bounded by it", { 0, 0, Max, Max }, { 0, 0, 1280, 984 } },
+        { "the whole range: bounded, then pulled back", { Min, Min, Max, Max }, { -2560, -9, -1280, 975 } },
+        { "larger on the left screen: bounded by that one's", { -1920, 0, -1, Max }, { -1920, 0, -1, 1040 } },
+        { "reversed corners: no size", { 700, 500, 200, 150 }, { 700, 500, 700, 500 } },
+        { "near the top of the range: kept within it", { Max - 10, Max - 10, Max, Max }, { 1275, 979, 1285, 989 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceRect shown = { 1, 2, 3, 4 };
+        StoredWindowPlace(&c.stored, screens, 2, 9, &shown);
+        EXPECT_EQ(shown.left, c.shown.left);
+        EXPECT_EQ(shown.top, c.shown.top);
+        EXPECT_EQ(shown.right, c.shown.right);
+        EXPECT_EQ(shown.bottom, c.shown.bottom);
+    }
+    // With no screen known, the stored rectangle as it is.
+    PlaceRect shown;
+    const PlaceRect stored = { Min, Min, Max, Max };
+    StoredWindowPlace(&stored, screens, 0, 9, &shown);
+    EXPECT_EQ(shown.right, Max);
+}
+
+// The screen a point lies on, right and bottom edges outside; the nearest
+// screen also for points at the far ends of the range.
+TEST(StoredWindowPlace, ScreenAtAndNearest)
+{
+    const PlaceScreen screens[] = {
+        { { 0, 0, 1280, 1024 }, { 0, 0, 1280, 984 } },
+        { { -1920, 0, 0, 1080 }, { -1920, 0, 0, 1040 } },
+    };
+    const struct {
+        int32_t x, y;
+        int at, nearest;
+    } cases[] = {
+        { 0, 0, 0, 0 }, { 1279, 1023, 0, 0 }, { 1280, 500, -1, 0 }, { -1, 500, 1, 1 },
+        { -1920, 1079, 1, 1 }, { 500, 1024, -1, 0 }, { -100, 1100, -1, 1 }, { 100, 1100, -1, 0 },
+        { Max, Max, -1, 0 }, { Min, Min, -1, 1 }, { Min, Max, -1, 1 }, { Max, Min, -1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(ScreenAt(c.x, c.y, screens, 2), c.at);
+        EXPECT_EQ(NearestScreen(c.x, c.y, screens, 2), c.nearest);
+    }
+    EXPECT_EQ(NearestScreen(0, 0, screens, 0), -1);
+}

@@ -7,6 +7,8 @@
 #include "../../res/resource.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +160,41 @@ TEST_F(SearchTest, KeysTypedDuringTheSearchGiveNoCharacters)
     Search(tree.Root());
     EXPECT_EQ(FolderText(), tree.Root());
     EXPECT_EQ(Lines().size(), 10u) << "a typed character is no cancel";
+}
+
+// Ctrl+A and Ctrl+C in the list, as a user presses them (with the control
+// character the key types), do nothing during the search: it runs to its
+// end, nothing is selected or copied. Delete let go asks it to stop.
+TEST_F(SearchTest, TheListKeysDuringTheSearch)
+{
+    for (int i = 0; i < 10; i++) tree.Make({ "d" + std::to_string(i) + "/" });
+    const struct {
+        const char* what;
+        int key;
+        QEvent::Type type;
+        const char* text;
+        bool cancels;
+    } cases[] = {
+        { "Ctrl+A", Qt::Key_A, QEvent::KeyPress, "\x01", false },
+        { "Ctrl+C", Qt::Key_C, QEvent::KeyPress, "\x03", false },
+        { "Delete", Qt::Key_Delete, QEvent::KeyRelease, "", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pauses.clear();
+        QGuiApplication::clipboard()->setText("before");
+        AtListing(3, [this, &c] {
+            const Qt::KeyboardModifiers held = c.key == Qt::Key_Delete ? Qt::NoModifier : Qt::ControlModifier;
+            QCoreApplication::postEvent(window->resultList(), new QKeyEvent(c.type, c.key, held, c.text));
+        });
+        Search(tree.Root());
+        Pump();
+        EXPECT_EQ(Lines().size(), c.cancels ? 2u : 10u);
+        EXPECT_EQ(pauses, c.cancels ? std::vector<int>{ 811 } : std::vector<int>{});
+        EXPECT_EQ(SelectedLines(), std::vector<int>{});
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        EXPECT_EQ(Status(), "0 / " + std::to_string(Lines().size()) + " Folders");
+    }
 }
 
 TEST_F(SearchTest, ClosingDuringTheSearchStopsAtOnceThenCloses)

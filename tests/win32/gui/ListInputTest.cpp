@@ -247,6 +247,28 @@ TEST_F(ListInput, CtrlCCopiesEveryLineSelectedOrNot)
     EXPECT_EQ(SelectedLines(), (std::vector<int>{ 2 }));
 }
 
+// Ctrl+A and Ctrl+C that reach the list while Sel&Rev walks the lines do
+// nothing: the walk runs to its end, and nothing is copied.
+TEST_F(ListInput, CtrlAAndCtrlCDoNothingDuringALongOperation)
+{
+    const struct {
+        WPARAM character;
+        LPARAM keyData;
+    } keys[] = { { 1, 0x1E0001 }, { 3, 0x2E0001 } };
+    for (const auto& key : keys) {
+        SCOPED_TRACE("character " + std::to_string(key.character));
+        SetClipboardText("before");
+        Command(IDM_SELCLR);
+        PostMessageA(app.listBox, WM_CHAR, key.character, key.keyData);
+        Command(IDM_SELREV);
+        MSG msg;
+        EXPECT_FALSE(PeekMessageA(&msg, app.listBox, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+        EXPECT_EQ(SelectedLines(), (std::vector<int>{ 0, 1, 2, 3, 4 }));
+        EXPECT_EQ(TextOf(app.statusText), Status(5));
+        EXPECT_EQ(ClipboardText(), "before");
+    }
+}
+
 TEST_F(ListInput, OtherKeysKeepTheListBoxBehaviour)
 {
     SetClipboardText("before");

@@ -78,3 +78,49 @@ TEST_F(StatusTest, AResetEmptiesTheListAndAFollowingNoticeSaysNoFolder)
     NotifySelection();
     ExpectStatus("No Folder", false);
 }
+
+namespace {
+
+// The width of a text in the font the status line now draws in, and its client width.
+void MeasureStatus(const std::string& text, int* textWidth, int* boxWidth)
+{
+    HDC dc = GetDC(app.statusText);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0));
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(app.statusText, dc);
+    RECT box;
+    GetClientRect(app.statusText, &box);
+    *textWidth = size.cx;
+    *boxWidth = box.right;
+}
+
+}  // namespace
+
+// Every status text is drawn whole: one that fits in the UI font is drawn in
+// it, one that the static would cut is drawn in a smaller font that fits.
+TEST_F(StatusTest, EveryCountIsDrawnWhole)
+{
+    const struct {
+        const char* text;
+        bool fitsTheUiFont;
+    } cases[] = {
+        { "3 / 3 Folders", true },
+        { "4294967295 / 4294967295 Folders", false },
+        { "67234 / 4294967295 Folders", false },
+        { "No Folder", true },
+        { "99999999 / 4294967295 Folders", false },
+        { "Canceled", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        port->setStatus(c.text);
+        EXPECT_EQ(TextOf(app.statusText), c.text);
+        HFONT shown = (HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0);
+        EXPECT_EQ(shown == app.uiFont, c.fitsTheUiFont);
+        int textWidth, boxWidth;
+        MeasureStatus(c.text, &textWidth, &boxWidth);
+        EXPECT_LE(textWidth, boxWidth);
+    }
+}
