@@ -65,6 +65,19 @@ public:
     }
 };
 
+// The program's icon at every size the window carries, so that a title bar,
+// a task bar or a window switcher each picks a sharp one.
+static QIcon AppIcon()
+{
+    static const char* const files[] = {
+        ":/quarnevix-16.png", ":/quarnevix-24.png", ":/quarnevix.png", ":/quarnevix-48.png",
+        ":/quarnevix-64.png", ":/quarnevix-128.png",
+    };
+    QIcon icon;
+    for (const char* file : files) icon.addFile(file);
+    return icon;
+}
+
 // The client area: it tells the window when its size changes.
 class ClientArea : public QWidget {
 public:
@@ -80,7 +93,7 @@ protected:
 MainWindow::MainWindow()
 {
     setWindowTitle("Quarnevix");
-    setWindowIcon(QIcon(":/quarnevix.png"));
+    setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
     unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
