@@ -85,7 +85,7 @@ foreach(size IN LISTS ICON_SIZES)
 endforeach()
 # Help looks for its pages in ../share/quarnevix/help/ from the program's
 # folder; the pages are those quarnevix_pages makes beside the built program.
-install(DIRECTORY ${CMAKE_BINARY_DIR}/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
+install(FILES ${LINUX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
 install(FILES ${MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Debian's place is share/doc/<package>, in lower case unlike the project's name.
 install(FILES ${COPYRIGHT_FILE} ${CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnevix)
@@ -135,4 +135,13 @@ if(QUARNEVIX_TESTS)
         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-deb.sh
                 ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_OBJDUMP})
     set_tests_properties(package_deb PROPERTIES LABELS ship TIMEOUT 300)
+    # The icons: the committed files are the drawing's, and the PNGs show the SVG.
+    add_test(NAME package_icons
+        COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
+    # The release packages, made twice by tools/package.sh: the same bytes.
+    add_test(NAME package_reproducible
+        COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-reproducible.sh ${CMAKE_SOURCE_DIR}
+                ${CMAKE_BINARY_DIR}/reproducible-check)
+    set_tests_properties(package_icons PROPERTIES LABELS ship TIMEOUT 300)
+    set_tests_properties(package_reproducible PROPERTIES LABELS ship TIMEOUT 1200)
 endif()

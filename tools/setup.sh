@@ -4,10 +4,15 @@
 #   tools/setup.sh linux     the Linux program: CMake, g++ and Qt 6
 #   tools/setup.sh windows   the Win32 program under Wine: MinGW-w64, Wine with
 #                            its 32-bit part, a virtual display, the help compiler
+#   tools/setup.sh package   what tools/package.sh needs besides: git for the
+#                            sources' time, dpkg-shlibdeps, zip
 #   tools/setup.sh tests     all of the above, and what the tests need besides:
 #                            clang with its fuzzing runtime, GoogleTest, an X
 #                            server for the Linux window, D-Bus and the
-#                            accessibility bus with Debian's pyatspi, dpkg tools
+#                            accessibility bus with Debian's pyatspi, dpkg tools,
+#                            and for the package's checks lintian, appstreamcli,
+#                            rsvg-convert and ImageMagick; Qt's GTK platform
+#                            theme, for the window in a GTK dark theme
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -36,9 +41,17 @@ windows() {
     want "$(has zip)" zip
 }
 
+package() {
+    want "$(has git)" git
+    want "$(has dpkg-shlibdeps)" dpkg-dev
+    want "$(has zip)" zip
+    want "$(has setarch)" util-linux
+}
+
 tests() {
     linux
     windows
+    package
     want "$(has clang++)" clang
     want "$(installed libclang-rt-14-dev)" libclang-rt-14-dev
     want "[ -d /usr/src/googletest ]" googletest
@@ -51,6 +64,11 @@ tests() {
     want "$(has dpkg-deb)" dpkg
     want "$(has desktop-file-validate)" desktop-file-utils
     want "$(has locale-gen)" locales
+    want "$(has lintian)" lintian
+    want "$(has appstreamcli)" appstream
+    want "$(has rsvg-convert)" librsvg2-bin
+    want "$(has compare) && $(has identify)" imagemagick
+    want "[ -f /usr/lib/$(uname -m)-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so ]" qt6-gtk-platformtheme
 }
 
 # The Japanese UTF-8 locale, in which Wine runs the window tests of the
@@ -67,7 +85,7 @@ japanese_locale() {
 [ $# -eq 0 ] && set -- tests
 for group in "$@"; do
     case $group in
-    linux | windows | tests) $group ;;
+    linux | windows | package | tests) $group ;;
     *) echo "setup: unknown group $group" >&2; exit 2 ;;
     esac
 done
