@@ -60,6 +60,7 @@ tests() {
     want "[ -x /usr/libexec/at-spi-bus-launcher ]" at-spi2-core
     want "/usr/bin/python3 -c 'import pyatspi'" python3-pyatspi
     want "$(has xdotool)" xdotool
+    want "$(has xprop)" x11-utils
     want "$(has setpriv)" util-linux
     want "$(has dpkg-deb)" dpkg
     want "$(has desktop-file-validate)" desktop-file-utils

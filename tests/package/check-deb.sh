@@ -227,8 +227,8 @@ if [ -f "$desktop" ]; then
     [ -x "$usr/bin/${exec_line%% *}" ] || fail "Exec starts ${exec_line%% *}, which is not in /usr/bin"
     [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the application id $id"
     [ -f "$usr/$icons/scalable/apps/$(key Icon).svg" ] || fail "Icon $(key Icon) is not in the package"
-    # The class X11 gives the window: the program's name with a capital.
-    [ "$(key StartupWMClass)" = Quarnevix ] || fail "StartupWMClass is '$(key StartupWMClass)', not Quarnevix"
+    # The class Qt gives the window on X11: the program's name.
+    [ "$(key StartupWMClass)" = quarnevix ] || fail "StartupWMClass is '$(key StartupWMClass)', not quarnevix"
     key MimeType | tr ';' '\n' | grep -qx inode/directory || fail "MimeType does not list inode/directory"
     key Categories | grep -q '^\(.*;\)\?Utility;' || fail "Categories does not hold Utility"
     key Categories | grep -q ';$' || fail "Categories does not end with ;"
