@@ -42,6 +42,8 @@ win32=$builds/win32
 linux=$builds/linux
 rm -rf "$win32" "$linux"
 mkdir -p "$out"
+# Packages of earlier versions go, so that out/quarnevix_*.deb names one.
+rm -f "$out"/quarnevix_*.deb "$out"/Quarnevix-*.zip
 
 cmake -S . -B "$win32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=OFF >/dev/null
 cmake --build "$win32" -j"$(nproc)" --target Quarnevix quarnevix_help >/dev/null
