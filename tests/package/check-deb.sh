@@ -9,7 +9,7 @@
 #   check-deb.sh <cpack> <build folder> <source folder> [<objdump>]
 #
 # The scratch folder, <build folder>/deb-check, stays for a look after a
-# failure. Needs dpkg (dpkg-deb, dpkg-query), objdump, and gzip, od, cmp and
+# failure. Needs dpkg (dpkg-deb, dpkg-query, dpkg-architecture), objdump, and gzip, od, cmp and
 # awk of the base system, lintian and appstreamcli; desktop-file-validate is
 # used when present.
 set -e
@@ -84,13 +84,16 @@ usr=$root/usr
 depends=$(field Depends)
 echo "Depends: $depends"
 listed=$(echo "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/[ (].*//')
-# The package that holds a file of that name on this machine, as dpkg knows it.
-holder() { dpkg-query --search "*/$1" 2>/dev/null | sed -n '1s/:.*//p'; }
+# The package that holds a library of that name for this machine's own
+# architecture, as dpkg knows it (a machine with i386 added for Wine has
+# libraries of the same names in i386 folders, libc6-i386's among them).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+holder() { dpkg-query --search "*/$multiarch/$1" 2>/dev/null | sed -n '1s/:.*//p'; }
 program=$usr/bin/quarnevix
 needed=$("$objdump" -p "$program" | sed -n 's/^ *NEEDED *\([^ ]*\)$/\1/p')
 echo "$needed" | grep -q '^libQt6' || fail "$objdump finds no Qt library that $program needs"
 holders=""
-for library in $needed platforms/libqxcb.so; do
+for library in $needed qt6/plugins/platforms/libqxcb.so; do
     package=$(holder "$library")
     holders="$holders $package"
     if [ -z "$package" ]; then
