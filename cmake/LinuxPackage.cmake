@@ -9,6 +9,11 @@
 # writes <folder>/quarnevix_<version>_<architecture>.deb.
 include(GNUInstallDirs)
 
+# Who answers for the package: its Maintainer field and the copyright file's
+# Upstream-Contact.
+set(QUARNEVIX_DEB_MAINTAINER "The Quarnevix developers <quarnevix@example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
+
 # The manual page goes in compressed with gzip -9n: no name and no time in
 # its header, so the same page gives the same bytes, as Debian asks.
 set(MAN_PAGE ${CMAKE_SOURCE_DIR}/docs/quarnevix.1)
@@ -21,19 +26,46 @@ add_custom_command(
     VERBATIM)
 add_custom_target(quarnevix_manpage ALL DEPENDS ${MAN_PAGE_GZ})
 
-# No licence has been chosen yet: the copyright file says so rather than
-# naming one.
+# The Debian changelog of this native package, compressed the same way.
+set(CHANGELOG ${CMAKE_SOURCE_DIR}/docs/changelog)
+set(CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(
+    OUTPUT ${CHANGELOG_GZ}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CHANGELOG} ${CHANGELOG_GZ}
+    DEPENDS ${CHANGELOG}
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+add_custom_target(quarnevix_changelog ALL DEPENDS ${CHANGELOG_GZ})
+
+# The copyright file in Debian's machine-readable format, with the licence's
+# text taken from LICENSE (less its title and copyright lines, which the
+# fields above the text give), so that the two never differ. Debian calls the
+# MIT licence Expat. A blank line of the text is written " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE LICENSE_LINES)
+list(FILTER LICENSE_LINES EXCLUDE REGEX "^(MIT License|Copyright .*)$")
+set(LICENSE_BODY "")
+set(LICENSE_STARTED FALSE)
+foreach(line IN LISTS LICENSE_LINES)
+    if(line STREQUAL "")
+        if(LICENSE_STARTED)
+            string(APPEND LICENSE_BODY " .\n")
+        endif()
+    else()
+        set(LICENSE_STARTED TRUE)
+        string(APPEND LICENSE_BODY " ${line}\n")
+    endif()
+endforeach()
 set(COPYRIGHT_FILE ${CMAKE_BINARY_DIR}/copyright)
 file(CONFIGURE OUTPUT ${COPYRIGHT_FILE} CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Quarnevix
+Upstream-Contact: @QUARNEVIX_DEB_MAINTAINER@
 
 Files: *
 Copyright: 2026 The Quarnevix developers
-License: other
- All rights reserved. This package may be installed and used as it is; no
- licence to modify or redistribute Quarnevix is granted.
-")
+License: Expat
+@LICENSE_BODY@")
 
 # Files and folders the package holds are root's and readable by all,
 # whatever the umask of the build.
@@ -41,28 +73,28 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quarnevix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/res/quarnevix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/res/quarnevix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+# The desktop entry, the metainfo and the icons go by the application id;
+# the icon at every size tools/make_icon.py draws, and the scalable one.
+install(FILES ${CMAKE_SOURCE_DIR}/res/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/res/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/res/quarnevix.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${APP_ID}.svg)
+foreach(size IN LISTS ICON_SIZES)
+    install(FILES ${ICON_${size}} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${APP_ID}.png)
+endforeach()
 # Help looks for its pages in ../share/quarnevix/help/ from the program's
-# folder; the pages are those quarnevix_pages copies beside the built program.
-install(FILES ${HELP_PAGES} ${CMAKE_SOURCE_DIR}/docs/screenshot.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
+# folder; the pages are those quarnevix_pages makes beside the built program.
+install(FILES ${LINUX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
 install(FILES ${MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Debian's place is share/doc/<package>, in lower case unlike the project's name.
-install(FILES ${COPYRIGHT_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnevix)
+install(FILES ${COPYRIGHT_FILE} ${CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnevix)
 
-# The Debian package. Its dependencies are the Qt 6 libraries the program is
-# linked with: they bring the C and C++ runtimes, and libqt6gui6 holds the X11
-# platform plugin the window needs. The program is built against Qt 6.4
-# (it carries Qt's 6.4 version tag), hence the least version.
-set(QUARNEVIX_DEB_MAINTAINER "Quarnevix developers <quarnevix@example.org>" CACHE STRING
-    "The Maintainer field of the Debian package")
-set(QUARNEVIX_DEB_DEPENDS
-    "libqt6core6 (>= 6.4.0)"
-    "libqt6dbus6 (>= 6.4.0)"
-    "libqt6gui6 (>= 6.4.0)"
-    "libqt6widgets6 (>= 6.4.0)")
-list(JOIN QUARNEVIX_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The Debian package. Its dependencies are those dpkg-shlibdeps finds for the
+# libraries the program is linked with (the C and C++ runtimes and Qt's), at
+# the least versions their symbols need; libqt6gui6 among them holds the X11
+# platform plugin the window needs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 find_program(DPKG dpkg)
 if(DPKG)
@@ -103,4 +135,13 @@ if(QUARNEVIX_TESTS)
         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-deb.sh
                 ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_OBJDUMP})
     set_tests_properties(package_deb PROPERTIES LABELS ship TIMEOUT 300)
+    # The icons: the committed files are the drawing's, and the PNGs show the SVG.
+    add_test(NAME package_icons
+        COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-icons.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/icons-check)
+    # The release packages, made twice by tools/package.sh: the same bytes.
+    add_test(NAME package_reproducible
+        COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check-reproducible.sh ${CMAKE_SOURCE_DIR}
+                ${CMAKE_BINARY_DIR}/reproducible-check)
+    set_tests_properties(package_icons PROPERTIES LABELS ship TIMEOUT 300)
+    set_tests_properties(package_reproducible PROPERTIES LABELS ship TIMEOUT 1200)
 endif()

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -54,15 +55,81 @@ static const MenuItem listItems[] = {
     { "Cancel (&X)", IDM_CANCEL }, { nullptr, 0 }, { "&Dele Folder", IDM_DELEFOLDER },
 };
 
-// The check boxes' own metrics: a small mark close to its text, as on Win32,
-// so that a caption fits the box the layout unit gives it.
+enum {
+    MarkSide = 12,              // the check boxes' mark, as on Win32, in pixels
+    SmallestMarkSide = 8,       // what it may shrink to so that a caption fits
+    MarkSpacing = 2             // between the mark and its caption
+};
+
+// A colour part of the way (0 to 1) from one colour to another.
+static QColor Mix(const QColor& from, const QColor& to, double part)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * part,
+                            from.greenF() + (to.greenF() - from.greenF()) * part,
+                            from.blueF() + (to.blueF() - from.blueF()) * part);
+}
+
+// The check boxes' own metrics and mark: a small mark close to its caption,
+// as on Win32, smaller where the caption would not fit the box the layout
+// unit gives it; drawn so that it stands out in a light or a dark palette.
 class CheckBoxStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return 12;
-        if (metric == PM_CheckBoxLabelSpacing) return 2;
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return MarkSideFor(widget);
+        if (metric == PM_CheckBoxLabelSpacing) return MarkSpacing;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_IndicatorCheckBox) DrawMark(option, painter);
+        else QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    // The mark's side for a check box: MarkSide, or less where its caption
+    // needs the room.
+    static int MarkSideFor(const QWidget* widget)
+    {
+        const QCheckBox* box = qobject_cast<const QCheckBox*>(widget);
+        if (!box) return MarkSide;
+        int room = box->width() - MarkSpacing - box->fontMetrics().horizontalAdvance(box->text());
+        return qBound((int)SmallestMarkSide, room, (int)MarkSide);
+    }
+
+    // The box with an edge part of the way from the window's colour to its
+    // text's, which stands out from the window in any palette, and the tick
+    // in the text colour on the base colour.
+    static void DrawMark(const QStyleOption* option, QPainter* painter)
+    {
+        const QPalette& colours = option->palette;
+        const QColor ink = colours.color(QPalette::Text);
+        const QColor edge = Mix(colours.color(QPalette::Window), colours.color(QPalette::WindowText), 0.6);
+        const QColor fill = option->state & State_Sunken ? Mix(colours.color(QPalette::Base), ink, 0.2)
+                                                         : colours.color(QPalette::Base);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(edge, 1.0));
+        painter->setBrush(fill);
+        painter->drawRect(box);
+        const qreal side = box.width();
+        QPen stroke(ink, qMax<qreal>(1.5, side / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(stroke);
+        if (option->state & State_NoChange) {
+            painter->drawLine(QPointF(box.left() + side * 0.25, box.center().y()),
+                              QPointF(box.right() - side * 0.25, box.center().y()));
+        } else if (option->state & State_On) {
+            const QPointF tick[] = {
+                { box.left() + side * 0.22, box.top() + side * 0.52 },
+                { box.left() + side * 0.42, box.top() + side * 0.72 },
+                { box.left() + side * 0.78, box.top() + side * 0.30 },
+            };
+            painter->drawPolyline(tick, 3);
+        }
+        painter->restore();
     }
 };
 
@@ -75,6 +142,19 @@ public:
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+// The program's icon at every size the window carries, so that a title bar,
+// a task bar or a window switcher each picks a sharp one.
+static QIcon AppIcon()
+{
+    static const char* const files[] = {
+        ":/quarnevix-16.png", ":/quarnevix-24.png", ":/quarnevix.png", ":/quarnevix-48.png",
+        ":/quarnevix-64.png", ":/quarnevix-128.png",
+    };
+    QIcon icon;
+    for (const char* file : files) icon.addFile(file);
+    return icon;
+}
 
 // The client area: it tells the window when its size changes.
 class ClientArea : public QWidget {
@@ -91,7 +171,7 @@ protected:
 MainWindow::MainWindow()
 {
     setWindowTitle("Quarnevix");
-    setWindowIcon(QIcon(":/quarnevix.png"));
+    setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
     unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);

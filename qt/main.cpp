@@ -11,6 +11,9 @@ int main(int argc, char** argv)
     int answered = AnswerEarlyArguments(argc, argv);
     if (answered >= 0) return answered;
     QApplication application(argc, argv);
+    // The desktop entry the window belongs to: Wayland compositors take the
+    // window's icon and name from it.
+    QGuiApplication::setDesktopFileName(APP_ID);
     MainWindow window;
     int searchFolder = 0;
     answered = StartProgram(argc, argv, &window, &searchFolder);

@@ -4,13 +4,17 @@
 #   tools/setup.sh linux     the Linux program: CMake, g++ and Qt 6
 #   tools/setup.sh windows   the Win32 program under Wine: MinGW-w64, Wine with
 #                            its 32-bit part, a virtual display, the help compiler
+#   tools/setup.sh package   what tools/package.sh needs besides: git for the
+#                            sources' time, dpkg-shlibdeps, zip
 #   tools/setup.sh tests     all of the above, and what the tests need besides:
 #                            clang with its fuzzing runtime, GoogleTest, an X
 #                            server for the Linux window, D-Bus and the
 #                            accessibility bus with Debian's pyatspi, dpkg tools,
 #                            a window manager (openbox), screenshots
 #                            (ImageMagick) and a client that changes a window's
-#                            state (wmctrl)
+#                            state (wmctrl); for the package's checks lintian,
+#                            appstreamcli and rsvg-convert; Qt's GTK platform
+#                            theme, for the window in a GTK dark theme
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -44,9 +48,17 @@ windows() {
     want "[ -f /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf ]" fonts-liberation
 }
 
+package() {
+    want "$(has git)" git
+    want "$(has dpkg-shlibdeps)" dpkg-dev
+    want "$(has zip)" zip
+    want "$(has setarch)" util-linux
+}
+
 tests() {
     linux
     windows
+    package
     want "$(has clang++)" clang
     want "$(installed libclang-rt-14-dev)" libclang-rt-14-dev
     want "[ -d /usr/src/googletest ]" googletest
@@ -56,13 +68,17 @@ tests() {
     want "/usr/bin/python3 -c 'import pyatspi'" python3-pyatspi
     want "$(has xdotool)" xdotool
     want "$(has openbox)" openbox
-    want "$(has import)" imagemagick
     want "$(has xprop)" x11-utils
     want "$(has wmctrl)" wmctrl
     want "$(has setpriv)" util-linux
     want "$(has dpkg-deb)" dpkg
     want "$(has desktop-file-validate)" desktop-file-utils
     want "$(has locale-gen)" locales
+    want "$(has lintian)" lintian
+    want "$(has appstreamcli)" appstream
+    want "$(has rsvg-convert)" librsvg2-bin
+    want "$(has import) && $(has compare) && $(has identify)" imagemagick
+    want "[ -f /usr/lib/$(uname -m)-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so ]" qt6-gtk-platformtheme
 }
 
 # The Japanese UTF-8 locale, in which Wine runs the window tests of the
@@ -79,7 +95,7 @@ japanese_locale() {
 [ $# -eq 0 ] && set -- tests
 for group in "$@"; do
     case $group in
-    linux | windows | tests) $group ;;
+    linux | windows | package | tests) $group ;;
     *) echo "setup: unknown group $group" >&2; exit 2 ;;
     esac
 done

@@ -1,14 +1,17 @@
 #!/bin/sh
 # Checks the Debian package as it ships: builds it from a build folder with
 # CPack, unpacks it into a scratch root and checks its control fields, the
-# files it holds with their owners and modes, the menu entry, the icon, the
-# help pages, the manual page, and that its program starts from there.
+# files it holds with their owners and modes, the menu entry, the metainfo,
+# the icons, the application id they share, the help pages, the manual page,
+# the changelog and the copyright file, lintian's verdict, and that its
+# program starts from there.
 #
 #   check-deb.sh <cpack> <build folder> <source folder> [<objdump>]
 #
 # The scratch folder, <build folder>/deb-check, stays for a look after a
-# failure. Needs dpkg (dpkg-deb, dpkg-query), objdump, and gzip, od, cmp and
-# awk of the base system; desktop-file-validate is used when present.
+# failure. Needs dpkg (dpkg-deb, dpkg-query, dpkg-architecture), objdump, and gzip, od, cmp and
+# awk of the base system, lintian and appstreamcli; desktop-file-validate is
+# used when present.
 set -e
 cpack=$1
 build=$(cd "$2" && pwd)
@@ -21,6 +24,8 @@ stop() { echo "FAIL: $*" >&2; exit 1; }
 
 version=$(sed -n 's/^#define APP_VERSION_TEXT *"\(.*\)"$/\1/p' "$source/res/resource.h")
 [ -n "$version" ] || stop "no version in res/resource.h"
+id=$(sed -n 's/^#define APP_ID *"\(.*\)"$/\1/p' "$source/res/resource.h")
+[ -n "$id" ] || stop "no application id in res/resource.h"
 arch=$(dpkg --print-architecture)
 
 scratch=$build/deb-check
@@ -73,43 +78,70 @@ done <"$scratch/contents"
 dpkg-deb --extract "$deb" "$root"
 usr=$root/usr
 
-# Depends: Qt 6 packages only (they bring the C and C++ runtimes), and among
-# them the packages of every Qt library the program is linked with and of the
-# X11 platform plugin, without which it opens no window.
+# Depends: the package of every library the program is linked with (the C
+# and C++ runtimes and Qt's) and of the X11 platform plugin, without which it
+# opens no window; and nothing else.
 depends=$(field Depends)
 echo "Depends: $depends"
 listed=$(echo "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/[ (].*//')
-for package in $listed; do
-    case $package in
-    libqt6* | qt6-*) ;;
-    *) fail "Depends lists $package, which is no Qt 6 package" ;;
-    esac
-done
-# The package that holds a file of that name on this machine, as dpkg knows it.
-holder() { dpkg-query --search "*/$1" 2>/dev/null | sed -n '1s/:.*//p'; }
+# The package that holds a library of that name for this machine's own
+# architecture, as dpkg knows it (a machine with i386 added for Wine has
+# libraries of the same names in i386 folders, libc6-i386's among them).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+holder() { dpkg-query --search "*/$multiarch/$1" 2>/dev/null | sed -n '1s/:.*//p'; }
 program=$usr/bin/quarnevix
-needed=$("$objdump" -p "$program" | sed -n 's/^ *NEEDED *\(libQt6[A-Za-z]*\.so\.[0-9]*\)$/\1/p')
-[ -n "$needed" ] || fail "$objdump finds no Qt library that $program needs"
-for library in $needed platforms/libqxcb.so; do
+needed=$("$objdump" -p "$program" | sed -n 's/^ *NEEDED *\([^ ]*\)$/\1/p')
+echo "$needed" | grep -q '^libQt6' || fail "$objdump finds no Qt library that $program needs"
+holders=""
+for library in $needed qt6/plugins/platforms/libqxcb.so; do
     package=$(holder "$library")
+    holders="$holders $package"
     if [ -z "$package" ]; then
         fail "no installed package holds $library"
     elif ! echo "$listed" | grep -qx "$package"; then
         fail "Depends lacks $package, which holds $library"
     fi
 done
-
-for file in bin/quarnevix share/applications/quarnevix.desktop share/icons/hicolor/32x32/apps/quarnevix.png \
-            share/quarnevix/help/index.html share/man/man1/quarnevix.1.gz share/doc/quarnevix/copyright; do
-    [ -f "$usr/$file" ] || fail "the package holds no /usr/$file"
+for package in $listed; do
+    echo "$holders" | tr ' ' '\n' | grep -qx "$package" || fail "Depends lists $package, which holds no library the program needs"
 done
 
-# The icon: a PNG image 32 pixels wide and high (its IHDR's width and height
-# are the big-endian words at bytes 16 and 20).
-icon=$usr/share/icons/hicolor/32x32/apps/quarnevix.png
-if [ -f "$icon" ]; then
+# The icon at every size, under the application id.
+icons=share/icons/hicolor
+for file in bin/quarnevix share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+            $icons/scalable/apps/$id.svg share/quarnevix/help/index.html share/man/man1/quarnevix.1.gz \
+            share/doc/quarnevix/copyright share/doc/quarnevix/changelog.gz; do
+    [ -f "$usr/$file" ] || fail "the package holds no /usr/$file"
+done
+# Each PNG is the size its folder names (its IHDR's width and height are the
+# big-endian words at bytes 16 and 20), and the program's own drawing.
+for size in 16 24 32 48 64 128 256; do
+    icon=$usr/$icons/${size}x${size}/apps/$id.png
+    [ -f "$icon" ] || { fail "the package holds no icon of $size pixels"; continue; }
     [ "$(od -An -tx1 -N8 "$icon" | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is no PNG image"
-    [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' ')" = 0000002000000020 ] || fail "$icon is not 32x32"
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4, $7 * 256 + $8 }')" = "$size $size" ] ||
+        fail "$icon is not ${size}x$size"
+    if [ "$size" = 32 ]; then drawn=$source/res/quarnevix.png; else drawn=$source/res/quarnevix-$size.png; fi
+    cmp -s "$icon" "$drawn" || fail "$icon is not $(basename "$drawn")"
+done
+cmp -s "$usr/$icons/scalable/apps/$id.svg" "$source/res/quarnevix.svg" || fail "the scalable icon is not res/quarnevix.svg"
+[ "$(find "$usr/$icons" -type f | wc -l)" = 8 ] || fail "the package holds other icons: $(find "$usr/$icons" -type f)"
+
+# The metainfo: valid for AppStream, for the application id, launching the
+# package's desktop entry, with the package's licence and version.
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+if [ -f "$metainfo" ]; then
+    appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+        { cat "$scratch/appstream.log" >&2; fail "appstreamcli rejects $metainfo"; }
+    tag() { sed -n "s|^ *<$1>\(.*\)</$1>\$|\\1|p" "$metainfo"; }
+    [ "$(tag id)" = "$id" ] || fail "the metainfo's id is '$(tag id)', not $id"
+    [ "$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo")" = "$id.desktop" ] ||
+        fail "the metainfo launches no $id.desktop"
+    [ "$(tag project_license)" = MIT ] || fail "the metainfo's licence is '$(tag project_license)', not MIT"
+    [ "$(tag summary)" = "Find empty folders and delete them" ] || fail "the metainfo's summary is '$(tag summary)'"
+    newest=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+    [ "$newest" = "$version" ] || fail "the metainfo's newest release is '$newest', not $version"
+    grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no default screenshot"
 fi
 
 # The help pages: Help opens ../share/quarnevix/help/index.html from the
@@ -119,6 +151,11 @@ help=$usr/share/quarnevix/help
 for page in "$source"/help/*.html; do
     [ -f "$help/$(basename "$page")" ] || fail "the help page $(basename "$page") is missing"
 done
+# They are the Linux pages: the Linux window, and none of Windows' own text.
+grep -l 'src="screenshot.png"' "$help"/*.html >/dev/null 2>&1 && fail "a help page shows the Windows window"
+grep -q 'src="screenshot-linux.png"' "$help/index.html" || fail "the first help page does not show the Linux window"
+windows_text=$(grep -il 'Explorer\|Quarnevix\.exe\|registry\|<!--' "$help"/*.html || true)
+[ -z "$windows_text" ] || fail "help pages with Windows' own text or its markers: $windows_text"
 for page in "$help"/*.html; do
     # Local targets only: no scheme, no bare #anchor.
     for target in $(grep -o '\(href\|src\)="[^"]*"' "$page" | sed -e 's/^[a-z]*="//' -e 's/"$//' -e 's/#.*//' |
@@ -139,12 +176,42 @@ if [ -f "$man" ]; then
         fail "the manual page's title line does not carry version $version"
 fi
 
+# The copyright file, in Debian's machine-readable format: its header
+# paragraph, then one Files paragraph naming the MIT licence (Expat, to
+# Debian) with the text of LICENSE, a blank line written " .".
 copyright=$usr/share/doc/quarnevix/copyright
-[ -s "$copyright" ] && grep -q '^Copyright: ' "$copyright" || fail "$copyright has no Copyright field"
+if [ -f "$copyright" ]; then
+    [ "$(sed -n 1p "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "$copyright does not begin with the format's Format field"
+    awk -v RS= 'NR == 1 && /(^|\n)Upstream-Name: Quarnevix(\n|$)/ { ok = 1 } END { exit !ok }' "$copyright" ||
+        fail "$copyright's header paragraph names no Upstream-Name"
+    files=$(awk -v RS= 'NR == 2' "$copyright")
+    echo "$files" | grep -qx 'Files: \*' || fail "$copyright's second paragraph is not for Files: *"
+    echo "$files" | grep -q '^Copyright: [0-9]' || fail "$copyright has no Copyright field"
+    echo "$files" | grep -qx 'License: Expat' || fail "$copyright does not name the Expat (MIT) licence"
+    [ "$(awk -v RS= 'END { print NR }' "$copyright")" = 2 ] || fail "$copyright has paragraphs besides its two"
+    echo "$files" | sed -n '/^License:/,$p' | sed -e 1d -e 's/^ //' -e 's/^\.$//' >"$scratch/licence"
+    sed -e '/^MIT License$/d' -e '/^Copyright /d' "$source/LICENSE" | sed '/./,$!d' >"$scratch/LICENSE"
+    cmp -s "$scratch/licence" "$scratch/LICENSE" || fail "the licence text in $copyright is not that of LICENSE"
+fi
+
+# The changelog of this native package: in Debian's format, for this version.
+changelog=$usr/share/doc/quarnevix/changelog.gz
+if [ -f "$changelog" ]; then
+    [ "$(od -An -tx1 -j3 -N5 "$changelog" | tr -d ' ')" = 0000000000 ] || fail "$changelog keeps a name or a time"
+    gzip -dc "$changelog" | sed -n 1p | grep -qx "quarnevix ($version) [a-z]*; urgency=[a-z]*" ||
+        fail "$changelog does not begin with version $version"
+fi
+
+# lintian: no errors, and no warnings either (its notes and pedantic tags are
+# listed, not counted).
+lintian --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian.log" 2>&1 || true
+grep -v '^running with root privileges' "$scratch/lintian.log" || true
+! grep -q '^[EW]: ' "$scratch/lintian.log" || fail "lintian reports errors or warnings on $(basename "$deb")"
 
 # The menu entry: valid, starting the packaged program with the folder a file
 # manager hands it, under the packaged icon.
-desktop=$usr/share/applications/quarnevix.desktop
+desktop=$usr/share/applications/$id.desktop
 if [ -f "$desktop" ]; then
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
@@ -161,7 +228,10 @@ if [ -f "$desktop" ]; then
     exec_line=$(key Exec)
     [ "$exec_line" = "quarnevix %f" ] || fail "Exec is '$exec_line', not 'quarnevix %f'"
     [ -x "$usr/bin/${exec_line%% *}" ] || fail "Exec starts ${exec_line%% *}, which is not in /usr/bin"
-    [ -f "$usr/share/icons/hicolor/32x32/apps/$(key Icon).png" ] || fail "Icon $(key Icon) is not in the package"
+    [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the application id $id"
+    [ -f "$usr/$icons/scalable/apps/$(key Icon).svg" ] || fail "Icon $(key Icon) is not in the package"
+    # The class Qt gives the window on X11: the program's name.
+    [ "$(key StartupWMClass)" = quarnevix ] || fail "StartupWMClass is '$(key StartupWMClass)', not quarnevix"
     key MimeType | tr ';' '\n' | grep -qx inode/directory || fail "MimeType does not list inode/directory"
     key Categories | grep -q '^\(.*;\)\?Utility;' || fail "Categories does not hold Utility"
     key Categories | grep -q ';$' || fail "Categories does not end with ;"

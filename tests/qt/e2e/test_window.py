@@ -3,10 +3,13 @@ read and driven over AT-SPI as a screen reader does (and by real clicks and
 keys where the user's own input is the point)."""
 import os
 import re
+import subprocess
 import unittest
 import urllib.parse
 
-from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, read_settings
+from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, read_settings, wait_until, xdotool
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
 REPLACEMENT = "\ufffd"
 
@@ -120,6 +123,28 @@ class ScreenReaderTest(WindowTest):
         self.assertEqual(program.wait_exit(), 0)
         _, block, _ = read_settings(self.scratch.settings_path())
         self.assertEqual(block["oneStage"], 1, "the ticked box's option in the settings file")
+
+
+class DesktopEntryTest(WindowTest):
+    def test_the_window_is_the_desktop_entrys_with_the_icon_at_its_sizes(self):
+        """A desktop maps the window to its menu entry by the window's class,
+        and shows the window's own icon where it has no entry."""
+        with open(os.path.join(SOURCE, "res", "resource.h")) as header:
+            app_id = re.search(r'^#define APP_ID "([^"]+)"$', header.read(), re.M).group(1)
+        with open(os.path.join(SOURCE, "res", app_id + ".desktop")) as entry:
+            keys = dict(line.rstrip("\n").split("=", 1) for line in entry if "=" in line)
+        program = self.start()
+        window = wait_until("the program's X window",
+                            lambda: xdotool("search", "--onlyvisible", "--pid", str(program.process.pid)).split(),
+                            lambda ids: len(ids) > 0, gone=program.gone)[0]
+        def xprop(name):
+            return subprocess.run(["xprop", "-id", window, name], capture_output=True, check=True,
+                                  timeout=30).stdout.decode(errors="replace")
+        instance, klass = re.findall(r'"([^"]*)"', xprop("WM_CLASS"))
+        self.assertEqual((instance, klass), ("quarnevix", keys["StartupWMClass"]))
+        self.assertEqual(keys["Icon"], app_id)
+        sizes = re.findall(r"Icon \((\d+) x \1\)", xprop("_NET_WM_ICON"))
+        self.assertEqual(sorted(set(map(int, sizes))), [16, 24, 32, 48, 64, 128])
 
 
 class SettingsFileTest(WindowTest):
