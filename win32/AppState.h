@@ -16,7 +16,8 @@ enum {
     PathBufferSize = Win32PathLimit + 4,// the path, then "\*" and two zero bytes
     FolderTextLimit = Win32FolderTextLimit, // texts read from controls, with their zero byte
     ExePathSize = MAX_PATH,
-    NoHoverLine = Win32NoHoverLine
+    NoHoverLine = Win32NoHoverLine,
+    StatusFontCount = 32                // smaller UI fonts kept for the status line, one per height
 };
 static_assert((int)PathBufferSize <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
 
@@ -42,7 +43,9 @@ struct AppState : CoreState {
     HDC listDC;
     WNDPROC oldListProc;
     HFONT uiFont;
-    HFONT statusFont;           // the UI font made smaller for a status text too wide for it; or NULL
+    HFONT statusFonts[StatusFontCount]; // the UI font made smaller for status texts too wide for
+                                        // it, at heights from SmallestFittedTextHeight up; made as needed
+    int statusFontHeight;       // the height of the one of them drawn in last; 0 before any
     int fontUnit;
     int frameLeft;
     int frameTop;

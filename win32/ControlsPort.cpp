@@ -7,6 +7,7 @@
 #include "TimesTip.h"
 #include "Win32Port.h"
 #include "../core/Layout.h"
+#include <limits.h>
 
 static int ListAppend(const char* text, int)
 {
@@ -149,24 +150,39 @@ static HFONT UiFontAt(int height)
     return CreateFontIndirectA(&font);
 }
 
+// The width of a text in the given font.
+static int TextWidthIn(HFONT font, const char* text, int length)
+{
+    HGDIOBJ old = SelectObject(app.listDC, font);
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32A(app.listDC, text, length, &size);
+    SelectObject(app.listDC, old);
+    return size.cx;
+}
+
+// The UI font at a character height, for the status line: made once and
+// kept; NULL beyond the heights kept or when it cannot be made.
+static HFONT StatusFontAt(int height)
+{
+    int slot = height - SmallestFittedTextHeight;
+    if (slot < 0 || slot >= StatusFontCount) return NULL;
+    if (!app.statusFonts[slot]) app.statusFonts[slot] = UiFontAt(height);
+    return app.statusFonts[slot];
+}
+
 // A status text measured in the list's device context.
 struct StatusMeasure {
     const char* text;
     int length;
 };
 
-// The text's width in the UI font at a character height.
+// The text's width in the UI font at a character height; a height without
+// a font counts as too wide for any box.
 static int StatusWidthAt(int height, void* context)
 {
     const StatusMeasure* measure = (const StatusMeasure*)context;
-    HFONT font = UiFontAt(height);
-    if (!font) return 0;
-    HGDIOBJ old = SelectObject(app.listDC, font);
-    SIZE size = { 0, 0 };
-    GetTextExtentPoint32A(app.listDC, measure->text, measure->length, &size);
-    SelectObject(app.listDC, old);
-    DeleteObject(font);
-    return size.cx;
+    HFONT font = StatusFontAt(height);
+    return font ? TextWidthIn(font, measure->text, measure->length) : INT_MAX;
 }
 
 // The UI font's character height in pixels.
@@ -179,18 +195,9 @@ static int UiFontHeight()
     return known ? metrics.tmHeight - metrics.tmInternalLeading : 0;
 }
 
-// The width of a text in the given font.
-static int TextWidthIn(HFONT font, const char* text, int length)
-{
-    HGDIOBJ old = SelectObject(app.listDC, font);
-    SIZE size = { 0, 0 };
-    GetTextExtentPoint32A(app.listDC, text, length, &size);
-    SelectObject(app.listDC, old);
-    return size.cx;
-}
-
 // Writes the status text, drawn whole: in the UI font where it fits the
-// static, else in the UI font made as much smaller as it needs.
+// static, else in the UI font at the greatest smaller height at which it
+// fits, whatever text came before it.
 static void SetStatus(const char* text)
 {
     int length = lstrlenA(text);
@@ -198,17 +205,20 @@ static void SetStatus(const char* text)
     GetClientRect(app.statusText, &box);
     HFONT wanted = app.uiFont;
     if (TextWidthIn(app.uiFont, text, length) > box.right) {
-        // The smaller font already made keeps serving while the text fits it.
-        if (!app.statusFont || TextWidthIn(app.statusFont, text, length) > box.right) {
-            StatusMeasure measure = { text, length };
-            int height = UiFontHeight();
-            HFONT smaller = UiFontAt(FittedTextHeight(height, box.right, StatusWidthAt, &measure));
-            if (smaller) {
-                if (app.statusFont) DeleteObject(app.statusFont);
-                app.statusFont = smaller;
-            }
+        StatusMeasure measure = { text, length };
+        // The counts of a search grow a digit at a time: the height the last
+        // such text was drawn at is tried first, and kept where it is still
+        // the greatest that fits.
+        int height = app.statusFontHeight;
+        int fullHeight = UiFontHeight();
+        if (!height || StatusWidthAt(height, &measure) > box.right ||
+            (height + 1 < fullHeight && StatusWidthAt(height + 1, &measure) <= box.right))
+            height = FittedTextHeight(fullHeight, box.right, StatusWidthAt, &measure);
+        HFONT smaller = StatusFontAt(height);
+        if (smaller) {
+            wanted = smaller;
+            app.statusFontHeight = height;
         }
-        if (app.statusFont) wanted = app.statusFont;
     }
     if ((HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0) != wanted)
         SendMessageA(app.statusText, WM_SETFONT, (WPARAM)wanted, FALSE);

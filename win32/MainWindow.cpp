@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "AppState.h"
+#include "Placement.h"
 #include "WindowProcs.h"
 #include "../core/Layout.h"
 
@@ -92,9 +93,12 @@ void ShowMainWindow()
 {
     SendMessageA(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
     SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
-    const ScreenRect& r = app.settings.windowRect;
+    RECT r;
+    StoredShowingRect(&r);
     SetWindowPos(app.mainWnd, TopMostOrder(app.settings.topMost & 1), r.left, r.top,
                  r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    // Kept as shown, also when the showing neither moved nor sized the window.
+    TrackWindowRect(WM_SIZE);
     EnsureTopMost();
 }
 

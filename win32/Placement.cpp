@@ -40,6 +40,55 @@ void ClampToMonitor(HWND hwnd)
     app.clampDepth--;
 }
 
+enum {
+    MaxMonitors = 16    // monitors the first showing takes into account
+};
+
+// The monitors as the placement arithmetic takes them.
+struct MonitorList {
+    PlaceScreen screens[MaxMonitors];
+    int count;
+};
+
+// A rectangle as the placement arithmetic takes it.
+static PlaceRect PlaceRectOf(const RECT& r)
+{
+    return { (int32_t)r.left, (int32_t)r.top, (int32_t)r.right, (int32_t)r.bottom };
+}
+
+// Adds one monitor's rectangle and work area to the list.
+static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
+{
+    MonitorList* monitors = (MonitorList*)list;
+    MONITORINFO info;
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(monitor, &info)) {
+        PlaceScreen& screen = monitors->screens[monitors->count++];
+        screen.area = PlaceRectOf(info.rcMonitor);
+        screen.work = PlaceRectOf(info.rcWork);
+    }
+    return monitors->count < MaxMonitors;
+}
+
+void StoredShowingRect(RECT* shown)
+{
+    MonitorList monitors;
+    monitors.count = 0;
+    EnumDisplayMonitors(NULL, NULL, AddMonitor, (LPARAM)&monitors);
+    if (!monitors.count) {
+        // No monitor reported: the virtual screen stands for one.
+        PlaceScreen& screen = monitors.screens[monitors.count++];
+        int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        screen.area = { x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+        screen.work = screen.area;
+    }
+    const ScreenRect& r = app.settings.windowRect;
+    const PlaceRect stored = { r.left, r.top, r.right, r.bottom };
+    PlaceRect place;
+    StoredWindowPlace(&stored, monitors.screens, monitors.count, GetSystemMetrics(SM_CYCAPTION) / 2, &place);
+    *shown = { place.left, place.top, place.right, place.bottom };
+}
+
 void PlacePopup(WPARAM preselect)
 {
     HWND popup = GetLastActivePopup(app.mainWnd);

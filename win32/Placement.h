@@ -11,6 +11,11 @@ void TrackWindowRect(UINT msg);
 // area of the monitor nearest to its centre.
 void ClampToMonitor(HWND hwnd);
 
+// The outer rectangle the window stored in windowRect is first shown at:
+// no larger than the work area of the monitor nearest to its centre, and
+// pulled onto the monitors as a move is.
+void StoredShowingRect(RECT* shown);
+
 // Gives the dialog just opened the program's icon, puts it at the main
 // window's client corner and, when asked, selects the folder of the combo box.
 void PlacePopup(WPARAM preselect);

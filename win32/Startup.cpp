@@ -97,6 +97,7 @@ int RunMessageLoop()
 void EndProgram()
 {
     DeleteObject(app.uiFont);
-    if (app.statusFont) DeleteObject(app.statusFont);
+    for (HFONT font : app.statusFonts)
+        if (font) DeleteObject(font);
     CoUninitialize();
 }

@@ -1,6 +1,7 @@
 // Keeping the main window on screen, recording its normal-state rectangle,
 // and where the About box and the folder-browse dialog open.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <shlobj.h>
 #include <string.h>
 #include "Harness.h"
@@ -199,6 +200,65 @@ TEST(Placement, MovedWindowIsPulledBackOntoTheWorkArea)
         EXPECT_TRUE(SameRect(app.settings.windowRect, now));
     }
     CloseApp();
+}
+
+// The first showing of a stored rectangle, damaged ones among them: never
+// larger than the work area, pulled back onto it as a move is, and what is
+// shown is what is kept and saved.
+TEST(Placement, AStoredRectangleIsShownWithinTheWorkArea)
+{
+    // Where the window is made, and its smallest size.
+    RECT created;
+    MINMAXINFO smallest = {};
+    {
+        TempTree home;
+        ASSERT_EQ(StartApp(home.Root()), 1);
+        created = WindowRectOf(app.mainWnd);
+        AnswerMinMaxInfo(&smallest);
+        CloseApp();
+    }
+    const LONG mw = smallest.ptMinTrackSize.x, mh = smallest.ptMinTrackSize.y;
+    const RECT w = WorkArea();
+    const int width = w.right - w.left, height = w.bottom - w.top;
+    const int halfCaption = GetSystemMetrics(SM_CYCAPTION) / 2;
+    struct Case {
+        const char* what;
+        ScreenRect stored;
+        RECT shown;
+    };
+    const Case cases[] = {
+        { "on the work area: as stored", { w.left + 100, w.top + 120, w.left + 740, w.top + 540 },
+          { w.left + 100, w.top + 120, w.left + 740, w.top + 540 } },
+        { "larger than the work area: its size", { w.left, w.top, INT_MAX, INT_MAX }, w },
+        { "the whole range: the work area's size, pulled back",
+          { INT_MIN, INT_MIN, INT_MAX, INT_MAX },
+          { w.left - width / 2, w.top - halfCaption, w.left - width / 2 + width, w.top - halfCaption + height } },
+        { "off every screen: pulled back", { w.right + 700, w.bottom + 500, w.right + 1100, w.bottom + 800 },
+          { w.right - 200, w.bottom - 150, w.right + 200, w.bottom + 150 } },
+        { "reversed corners: the smallest size", { w.left + 700, w.top + 500, w.left + 200, w.top + 150 },
+          { w.left + 700, w.top + 500, w.left + 700 + mw, w.top + 500 + mh } },
+        { "narrower than the smallest size, shown where the window was made",
+          { created.left, created.top, created.left + 100, created.bottom }, { created.left, created.top, created.left + mw, created.bottom } },
+        { "at the top of the range", { INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX },
+          { w.right - mw / 2, w.bottom - mh / 2, w.right - mw / 2 + mw, w.bottom - mh / 2 + mh } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree home;
+        WriteBytes(SettingsPath(home), BlockBytes(MakeBlock(c.stored, 0, 0, 0, 0, 0)));
+        ASSERT_EQ(StartApp(home.Root()), 1);
+        const RECT shown = WindowRectOf(app.mainWnd);
+        EXPECT_TRUE(EqualRect(&shown, &c.shown)) << shown.left << ", " << shown.top << ", " << shown.right << ", "
+                                                 << shown.bottom;
+        EXPECT_TRUE(SameRect(app.settings.windowRect, shown));
+        CloseApp();
+        ScreenRect saved = {};
+        std::string file = ReadBytes(SettingsPath(home));
+        ASSERT_GE(file.size(), 16u);
+        memcpy(&saved, file.data(), 16);
+        EXPECT_TRUE(SameRect(saved, shown)) << saved.left << ", " << saved.top << ", " << saved.right << ", "
+                                            << saved.bottom;
+    }
 }
 
 TEST(Placement, AboutBoxOpensAtTheClientCorner)

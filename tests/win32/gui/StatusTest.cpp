@@ -124,3 +124,93 @@ TEST_F(StatusTest, EveryCountIsDrawnWhole)
         EXPECT_LE(textWidth, boxWidth);
     }
 }
+
+namespace {
+
+// The status line's pixels as the screen shows them, one 0xRRGGBB value per
+// pixel, top row first.
+std::vector<uint32_t> StatusPixels()
+{
+    RedrawWindow(app.statusText, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpPending();   // an idle message check hands what was drawn to the screen
+    RECT box;
+    GetClientRect(app.statusText, &box);
+    POINT corner = { 0, 0 };
+    ClientToScreen(app.statusText, &corner);
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = box.right;
+    info.bmiHeader.biHeight = -box.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, box.right, box.bottom, screen, corner.x, corner.y, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels((const uint32_t*)bits, (const uint32_t*)bits + box.right * box.bottom);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+// The width of a text in the UI font made height pixels high.
+int WidthAtHeight(const std::string& text, int height)
+{
+    LOGFONTA description;
+    GetObjectA(app.uiFont, sizeof(description), &description);
+    description.lfHeight = -height;
+    description.lfWidth = 0;
+    HFONT font = CreateFontIndirectA(&description);
+    HDC dc = GetDC(app.statusText);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size = { 0, 0 };
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(app.statusText, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+}  // namespace
+
+// A count too wide for the status line is drawn in the UI font at the
+// greatest height at which it fits, and looks the same whatever text came
+// before it; one that fits looks as it always did.
+TEST_F(StatusTest, ACountLooksTheSameWhateverCameBefore)
+{
+    const char* texts[] = {
+        "1234567 / 12345678 Folders",
+        "123456 / 1234567 Folders",
+        "67234 / 199762 Folders",
+        "0 / 3 Folders",
+    };
+    const char* before[] = { "No Folder", "4294967295 / 4294967295 Folders", "99999999 / 4294967295 Folders" };
+    RECT box;
+    GetClientRect(app.statusText, &box);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<uint32_t> first;
+        for (const char* earlier : before) {
+            SCOPED_TRACE(std::string("after ") + earlier);
+            port->setStatus(earlier);
+            port->setStatus(text);
+            std::vector<uint32_t> pixels = StatusPixels();
+            if (first.empty()) first = pixels;
+            EXPECT_TRUE(pixels == first) << "drawn otherwise than after " << before[0];
+        }
+        LOGFONTA shown;
+        GetObjectA((HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0), sizeof(shown), &shown);
+        LOGFONTA ui;
+        GetObjectA(app.uiFont, sizeof(ui), &ui);
+        if (shown.lfHeight == ui.lfHeight) continue;
+        const int height = -shown.lfHeight;
+        EXPECT_LE(WidthAtHeight(text, height), box.right);
+        EXPECT_GT(WidthAtHeight(text, height + 1), box.right) << "drawn smaller than it needs";
+    }
+}
