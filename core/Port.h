@@ -134,6 +134,8 @@ struct Port {
     void (*openFolder)(const char* path);
     void (*revealFolder)(const char* path);                  // the file manager, with the folder selected
     char* (*beginClipboardText)(int size);                   // a zeroed block; NULL on failure
+    void (*addClipboardPath)(const char* path, int length);  // a copied line's exact bytes, for a shell
+                                                             // that offers them beside the text; may be NULL
     void (*endClipboardText)(char* block, int length);       // puts the text on the clipboard, or frees it
     int (*chooseFolder)(int preselect, char* path, int size);// 1 with the chosen folder in path
     void (*requestClose)();

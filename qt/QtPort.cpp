@@ -238,16 +238,25 @@ static void RevealFolder(const char* path) { RevealInFileManager(QByteArray(path
 
 static QByteArray clipboardBlock;
 
+static QList<QByteArray> clipboardPaths;
+
 static char* BeginClipboardText(int size)
 {
     clipboardBlock = QByteArray(size, 0);
+    clipboardPaths.clear();
     return clipboardBlock.data();
+}
+
+static void AddClipboardPath(const char* path, int length)
+{
+    clipboardPaths.append(QByteArray(path, length));
 }
 
 static void EndClipboardText(char* block, int length)
 {
-    SetClipboardBytes(block, length);
+    SetClipboardBytes(block, length, clipboardPaths);
     clipboardBlock.clear();
+    clipboardPaths.clear();
 }
 
 // The folder dialog at the client corner, on the folder text when asked;
@@ -356,6 +365,7 @@ Port* QtPort(MainWindow* shellWindow)
     table.openFolder = OpenFolder;
     table.revealFolder = RevealFolder;
     table.beginClipboardText = BeginClipboardText;
+    table.addClipboardPath = AddClipboardPath;
     table.endClipboardText = EndClipboardText;
     table.chooseFolder = ChooseFolder;
     table.requestClose = RequestClose;

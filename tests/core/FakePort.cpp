@@ -569,9 +569,15 @@ void RevealFolder(const char* path)
 
 char* BeginClipboardText(int size)
 {
+    fake.clipboardPaths.clear();
     if (fake.clipboardFails || size <= 0) return nullptr;
     fake.clipboardBlock.assign((size_t)size, 0);
     return fake.clipboardBlock.data();
+}
+
+void AddClipboardPath(const char* path, int length)
+{
+    fake.clipboardPaths.push_back(std::string(path, (size_t)length));
 }
 
 // The Win32 shell hands on the text up to its NUL, another shell up to its
@@ -922,6 +928,7 @@ void StartFakeCore(const PathRules& rules)
     table.openFolder = OpenFolderWindow;
     table.revealFolder = RevealFolder;
     table.beginClipboardText = BeginClipboardText;
+    if (!rules.driveRoots) table.addClipboardPath = AddClipboardPath;
     table.endClipboardText = EndClipboardText;
     table.chooseFolder = ChooseFolder;
     table.requestClose = RequestClose;

@@ -118,6 +118,7 @@ struct FakeWorld {
 
     // The desktop.
     std::string clipboard;
+    Texts clipboardPaths;            // the exact paths handed beside the text
     int clipboardPuts = 0;
     int clipboardFails = 0;          // 1: no block can be had
     std::vector<char> clipboardBlock;

@@ -1,6 +1,7 @@
 """The program in its window on X, started on a folder tree each test makes,
 read and driven over AT-SPI as a screen reader does (and by real clicks and
 keys where the user's own input is the point)."""
+import codecs
 import os
 import re
 import unittest
@@ -8,7 +9,13 @@ import urllib.parse
 
 from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, read_settings
 
-REPLACEMENT = "\ufffd"
+
+def _escape_bytes(error):
+    """Bytes that are not UTF-8 as the list shows them: \\xHH each, upper case."""
+    return "".join("\\x%02X" % b for b in error.object[error.start:error.end]), error.end
+
+
+codecs.register_error("quarnevix-visible", _escape_bytes)
 
 # Five empty folders, in the order of their lines, and two that are not:
 # "beta" holds a folder, "full" a file. "Zulu" comes first in byte order,
@@ -20,9 +27,10 @@ FILES = [b"full/note.txt"]
 
 
 def line_of(root, relative):
-    """The line of a folder as the list shows it: its path, bytes that are not
-    UTF-8 shown as U+FFFD."""
-    return os.path.join(root, relative).decode("utf-8", errors="replace")
+    """The line of a folder as the list shows it: its path, each byte that is
+    not UTF-8 shown as \\xHH (the trees here hold no other byte the list
+    escapes)."""
+    return os.path.join(root, relative).decode("utf-8", errors="quarnevix-visible")
 
 
 class WindowTest(unittest.TestCase):
@@ -71,7 +79,7 @@ class ScreenReaderTest(WindowTest):
         self.assertEqual(program.check_boxes(), [("One Stage", False), ("Dsktp.ini", False)])
         expected = [(line_of(self.root, e), False) for e in EMPTY]
         self.assertEqual(program.lines(), expected)
-        self.assertEqual(program.lines()[-1][0], os.fsdecode(self.root) + "/" + REPLACEMENT + "t" + REPLACEMENT)
+        self.assertEqual(program.lines()[-1][0], os.fsdecode(self.root) + "/\\xE9t\\xE9")
         table = program.result_list().queryTable()
         self.assertEqual((table.nRows, table.nColumns, table.nSelectedRows), (len(EMPTY), 1, 0))
 
