@@ -454,6 +454,32 @@ void DropSetAsideFile(DeletionTarget* target)
     target->asideName[0] = 0;
 }
 
+// 1 when path is absolute and has no "." or ".." name in it.
+static int IsPlainAbsolutePath(const char* path)
+{
+    if (path[0] != '/') return 0;
+    for (const char* p = path; *p;) {
+        while (*p == '/') p++;
+        const char* end = p;
+        while (*end && *end != '/') end++;
+        if (end > p && IsNoFolderName(p, (size_t)(end - p))) return 0;
+        p = end;
+    }
+    return 1;
+}
+
+int CurrentFolderPath(char* out, size_t size)
+{
+    const char* logical = getenv("PWD");
+    struct stat shown, here;
+    if (logical && IsPlainAbsolutePath(logical) && strlen(logical) < size && stat(logical, &shown) == 0
+        && stat(".", &here) == 0 && shown.st_dev == here.st_dev && shown.st_ino == here.st_ino) {
+        strcpy(out, logical);
+        return 1;
+    }
+    return getcwd(out, size) != NULL;
+}
+
 LocalTime LocalTimeFromSeconds(long long seconds)
 {
     enum { TmYearBase = 1900, TmMonthBase = 1 };

@@ -89,6 +89,12 @@ void DropSetAsideFile(DeletionTarget* target);
 // Renames from in fromFd to to in toFd unless something is at to already.
 // 1 when renamed, -1 when the name is taken, 0 when the rename failed.
 int RenameToFreeName(int fromFd, const char* from, int toFd, const char* to);
+
+// The path of the current folder as the user reached it: $PWD when it names
+// the current folder and has no "." or ".." in it, else the kernel's. 1 with
+// it in out (size bytes), 0 when there is none.
+int CurrentFolderPath(char* out, size_t size);
+
 // A time in seconds since 1970 (UTC) as local time; not valid when the system
 // can't convert it or the year comes out before year 1.
 LocalTime LocalTimeFromSeconds(long long seconds);

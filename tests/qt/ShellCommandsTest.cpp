@@ -22,6 +22,8 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +231,18 @@ TEST_F(CommandsTest, ADroppedFolderBecomesTheFolderText)
     Click(window->searchButton());
     Pump();
     EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("first\xff") });
+
+    // A relative folder is taken from the current folder, made absolute.
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(tree.Root().c_str()), 0);
+    const char* pwd = getenv("PWD");
+    std::string keptPwd = pwd ? pwd : "";
+    unsetenv("PWD");
+    Drop(window, { QUrl::fromLocalFile("second") });
+    EXPECT_EQ(chdir(here), 0);
+    if (pwd) setenv("PWD", keptPwd.c_str(), 1);
+    EXPECT_EQ(FolderText(), tree.Path("second"));
 }
 
 // Names with line breaks, the escape character, direction marks and bytes
