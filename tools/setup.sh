@@ -7,7 +7,8 @@
 #   tools/setup.sh tests     all of the above, and what the tests need besides:
 #                            clang with its fuzzing runtime, GoogleTest, an X
 #                            server for the Linux window, D-Bus and the
-#                            accessibility bus with Debian's pyatspi, dpkg tools
+#                            accessibility bus with Debian's pyatspi, dpkg tools,
+#                            trash-cli to read the trash back
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -51,6 +52,7 @@ tests() {
     want "$(has dpkg-deb)" dpkg
     want "$(has desktop-file-validate)" desktop-file-utils
     want "$(has locale-gen)" locales
+    want "$(has trash-list) && $(has trash-restore)" trash-cli
 }
 
 # The Japanese UTF-8 locale, in which Wine runs the window tests of the
