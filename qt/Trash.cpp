@@ -450,10 +450,22 @@ int IsTopTrash(int topFd, const Identity* child, const Identity* grandchild)
 
 }  // namespace
 
+// The last folder found to lie outside every trash, and the home trash it
+// was found with: the folders of a list mostly share their parent, and the
+// walk up from it is then not made again. Should that folder move into a
+// trash meanwhile, a folder in it goes to the trash once more, which loses
+// nothing.
+static struct {
+    int known;
+    Identity parent;
+    int hasHome;
+    Identity home;
+} lastOutside;
+
 int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash)
 {
     enum { MaxLevels = PATH_MAX / 2 };    // more levels than a path can have
-    Identity home;
+    Identity home = {};
     int hasHome = homeTrash && homeTrash[0] == '/' && IdentityOf(AT_FDCWD, homeTrash, 0, &home);
     // Up from the parent, folder by folder through "..", keeping the two
     // folders passed last, for the trash at the top of the folder's mount.
@@ -463,6 +475,11 @@ int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash)
     int inside = 0;
     int fd = target.parentFd;
     if (!IdentityOf(fd, "", AT_EMPTY_PATH, &here)) return 0;
+    if (lastOutside.known && SameFolder(lastOutside.parent, here) && lastOutside.hasHome == hasHome
+        && (!hasHome || SameFolder(lastOutside.home, home)))
+        return 0;
+    lastOutside.known = 0;
+    const Identity parent = here;
     for (int level = 0; level < MaxLevels; level++) {
         if (hasHome && SameFolder(here, home)) inside = 1;
         Identity above;
@@ -475,6 +492,7 @@ int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash)
         if (fd != target.parentFd) close(fd);
         if (inside || atRoot) {
             if (up >= 0) close(up);
+            if (!inside) lastOutside = { 1, parent, hasHome, home };
             return inside;
         }
         below[1] = below[0];
