@@ -21,3 +21,31 @@ ParsedArguments ParseArguments(int argc, const char* const* argv)
     }
     return parsed;
 }
+
+int JoinCurrentFolder(char* out, int size, const char* currentFolder, const char* folder)
+{
+    if (size <= 0) return -1;
+    out[0] = 0;
+    size_t folderLength = strlen(folder);
+    if (folderLength == 0) return -1;
+    if (folder[0] == '/') {
+        if (folderLength >= (size_t)size) return -1;
+        memcpy(out, folder, folderLength + 1);
+        return (int)folderLength;
+    }
+    if (currentFolder[0] != '/') return -1;
+    while (folder[0] == '.' && folder[1] == '/') {
+        folder += 2;
+        while (folder[0] == '/') folder++;
+    }
+    if (strcmp(folder, ".") == 0) folder = "";
+    folderLength = strlen(folder);
+    size_t base = strlen(currentFolder);
+    while (base > 1 && currentFolder[base - 1] == '/') base--;
+    size_t slash = folderLength > 0 && currentFolder[base - 1] != '/' ? 1 : 0;
+    if (base + slash + folderLength >= (size_t)size) return -1;
+    memcpy(out, currentFolder, base);
+    if (slash) out[base] = '/';
+    memcpy(out + base + slash, folder, folderLength + 1);
+    return (int)(base + slash + folderLength);
+}

@@ -19,3 +19,11 @@ struct ParsedArguments {
 // whose name starts with "-" can follow it (or be given as ./-name). Another
 // argument that starts with "-" is an unknown option, except "-" alone.
 ParsedArguments ParseArguments(int argc, const char* const* argv);
+
+// Writes folder made absolute into out (size bytes with the NUL): an
+// absolute folder as it is, a relative one behind currentFolder (an absolute
+// path) and a '/', its bytes as they are and no link resolved; a leading
+// "./" is dropped, and "." alone is the current folder. Returns the length,
+// or -1 (out empty) for an empty folder, or when it does not fit or
+// currentFolder is not absolute.
+int JoinCurrentFolder(char* out, int size, const char* currentFolder, const char* folder);

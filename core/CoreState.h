@@ -18,8 +18,6 @@ enum {
     // The working path: the longest path entered, then room for a separator,
     // a search pattern and two NULs.
     PathCapacity = MaxPathLimit + 5,
-    // desktop.ini behind a path: a separator, 11 bytes and a NUL.
-    FilePathCapacity = PathCapacity + 13,
     ExePathCapacity = MaxPathLimit + 1,
     StatusTextSize = 32     // "%u / %u Folders" with two 10-digit numbers and a NUL
 };
@@ -29,7 +27,6 @@ struct CoreState {
 
     // Working buffers.
     char pathBuffer[PathCapacity];
-    char filePath[FilePathCapacity];
     char contextLine[PathCapacity];
     char tipText[TipTextSize];
 
@@ -48,6 +45,7 @@ struct CoreState {
     uint32_t paintTick;     // when long work last painted
     uint32_t paintCount;    // paints since long work began
     int scanDepth;
+    int walkStart;          // bytes at the head of every result line that are the walk's start
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
     int contextLineLength;
 };

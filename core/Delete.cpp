@@ -4,28 +4,20 @@
 #include "NameMatch.h"
 #include "Status.h"
 #include "Verdict.h"
-#include <string.h>
 
 // What became of a folder's deletion.
 enum DeleteOutcome {
     DeleteFailed,      // the folder was not deleted
-    DeleteRemoved,     // the file system removed it: it is gone
-    DeleteRequested    // the recycle bin reported success, which may leave it in place
+    DeleteDone,        // it is gone, or in the trash as it was found
+    DeleteLeftInPlace  // the recycle bin reported success, but it is still there
 };
 
-// 1 when the folder in pathBuffer (length bytes) still holds what the search
-// found in it; the tally keeps the name of its one file. A folder that can't
-// be listed to its end does not qualify.
-static int StillQualifies(int length, FolderTally* tally)
+// 1 when the folder, read now through its handle, still holds what the
+// search found in it; the tally keeps the name of its one file. A folder
+// that can't be listed to its end does not qualify.
+static int StillQualifies(void* folder, FolderTally* tally)
 {
-    char* path = core->pathBuffer;
-    path[length] = port->rules.separator;
-    path[length + 1] = 0;
-    void* listing = port->openListing(path, length, 0);
-    // The separator goes at once, on every way out: pathBuffer is also the
-    // request's source list, which two NULs end.
-    path[length] = 0;
-    path[length + 1] = 0;
+    void* listing = port->listDeletion(folder);
     if (!listing) return 0;
     StartTally(tally);
     FolderEntry entry;
@@ -40,34 +32,47 @@ static int StillQualifies(int length, FolderTally* tally)
     return IsFolderFound(tally, core->settings.dsktpIni);
 }
 
-// Deletes the desktop.ini-only folder in pathBuffer (length bytes) for good:
-// its one file by the name it has, then the folder, which the file system
-// refuses to remove if anything has reached it after the check.
-static int DeleteDesktopIniFolder(int length, const FolderTally* tally)
+// Deletes the desktop.ini-only folder for good so that a folder that stays
+// always keeps its file: the file is set aside beside the folder, the folder
+// removed (which the file system refuses if anything has reached it), and
+// the file deleted only once the folder is gone; else it goes back in.
+static int DeleteDesktopIniFolder(void* folder, const FolderTally* tally)
 {
-    static_assert(MaxPathLimit + 1 + sizeof(tally->firstFileName) <= FilePathCapacity,
-                  "a path, a separator and desktop.ini fit the file path");
-    char* file = core->filePath;
-    memcpy(file, core->pathBuffer, length);
-    file[length] = port->rules.separator;
-    memcpy(file + length + 1, tally->firstFileName, sizeof(tally->firstFileName));
-    if (!port->deleteFile(file)) return DeleteFailed;
-    return port->removeFolder(core->pathBuffer) ? DeleteRemoved : DeleteFailed;
+    if (!port->setAsideFile(folder, tally->firstFileName)) return DeleteFailed;
+    if (port->removeDeletion(folder) && port->deletionGone(folder)) {
+        port->dropSetAside(folder);
+        return DeleteDone;
+    }
+    port->putBackFile(folder);
+    return DeleteFailed;
 }
 
-// Sends the folder in pathBuffer to the recycle bin or deletes it for good,
-// but only while it still qualifies.
-static int DeleteQualifyingFolder(int length)
+// Moves the checked folder into the trash. Only a folder that still
+// qualifies once it is there counts as done; one that took in something on
+// the way goes back to its place.
+static int TrashCheckedFolder(void* folder)
 {
-    const char* path = core->pathBuffer;
-    int recycle = (core->settings.recycle & 1) && !port->insideRecycleBin(path);
+    int step = port->trashDeletion(folder);
+    if (step == TrashHandedOver) return port->deletionGone(folder) ? DeleteDone : DeleteLeftInPlace;
+    if (step != TrashMoved) return DeleteFailed;
+    FolderTally tally;
+    if (StillQualifies(folder, &tally)) return DeleteDone;
+    port->untrashDeletion(folder);
+    return DeleteFailed;
+}
+
+// Sends the opened folder to the recycle bin or deletes it for good, but
+// only while it still qualifies.
+static int DeleteQualifyingFolder(void* folder)
+{
+    int recycle = (core->settings.recycle & 1) && !port->insideTrash(folder);
     // Removing an empty folder for good is its own check: the file system
     // refuses a folder that is not empty, whatever reached it and whenever.
-    if (!recycle && !core->settings.dsktpIni) return port->removeFolder(path) ? DeleteRemoved : DeleteFailed;
+    if (!recycle && !core->settings.dsktpIni) return port->removeDeletion(folder) ? DeleteDone : DeleteFailed;
     FolderTally tally;
-    if (!StillQualifies(length, &tally)) return DeleteFailed;
-    if (!recycle) return DeleteDesktopIniFolder(length, &tally);
-    return port->recycleFolder(path) ? DeleteRequested : DeleteFailed;
+    if (!StillQualifies(folder, &tally)) return DeleteFailed;
+    if (recycle) return TrashCheckedFolder(folder);
+    return DeleteDesktopIniFolder(folder, &tally);
 }
 
 // Deletes the folder of line index and updates the line; returns the length
@@ -78,9 +83,12 @@ static int DeleteLine(int index)
     int length = port->listText(index, path, port->rules.pathLimit + 1);
     if (length <= 0) return length;
     path[length + 1] = 0;
-    int outcome = DeleteQualifyingFolder(length);
+    void* folder = port->openDeletion(path, length, core->walkStart < length ? core->walkStart : length);
+    if (!folder) return length;
+    int outcome = DeleteQualifyingFolder(folder);
+    port->closeDeletion(folder);
     if (outcome == DeleteFailed) return length;
-    if (outcome == DeleteRequested && port->pathKind(path) != PathMissing) {
+    if (outcome == DeleteLeftInPlace) {
         port->listSelect(index, 0);
     } else {
         int left = port->listRemove(index);

@@ -23,6 +23,7 @@ struct PathRules {
     int lineBreakLength;
     unsigned noHoverLine;       // a hover value that never names a line
     int timesInUtf8;            // 1: the times text in UTF-8 with LF, else code page 932 with CR LF
+    int visibleNames;           // 1: lines are shown and copied in their visible form (DisplayText.h)
 };
 
 // Drive letters and backslashes, 348-byte paths, texts in code page 932.

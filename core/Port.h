@@ -26,6 +26,13 @@ enum PathKind {
     PathFolder = 2
 };
 
+// What moving a folder into the trash did.
+enum TrashStep {
+    TrashRefused = 0,       // the folder is where it was
+    TrashMoved = 1,         // it is in the trash, and its handle still looks at it there
+    TrashHandedOver = 2     // the platform's recycle bin took it, out of the handle's reach
+};
+
 // What one step of the message pump met.
 enum PumpStep {
     PumpGoOn = 0,
@@ -53,11 +60,28 @@ struct Port {
     int (*nextEntry)(void* listing, FolderEntry* entry);     // a ListingStep
     void (*closeListing)(void* listing);
     int (*pathKind)(const char* path);                       // a PathKind
-    int (*removeFolder)(const char* path);                   // 1 removed (only ever an empty folder)
-    int (*deleteFile)(const char* path);                     // 1 deleted
-    int (*recycleFolder)(const char* path);                  // 1 the recycle bin took it
-    int (*insideRecycleBin)(const char* path);               // 1 for a path inside a recycle bin
     int (*folderTimes)(const char* path, LocalTime times[3]);// created, modified, accessed; 0 unreadable
+
+    // Deleting one folder, anchored to it: openDeletion opens the folder a
+    // result line names once, and every later step acts on that folder and
+    // its parent, whatever the path names by then. path[0..length) is the
+    // line, followed by two NULs, and stays so until closeDeletion; its first
+    // startLength bytes are the walk's start, which may be reached through
+    // links, while nothing below it is followed. NULL: no folder to delete.
+    void* (*openDeletion)(const char* path, int length, int startLength);
+    void* (*listDeletion)(void* folder);                     // read now, through the handle; NULL unreadable.
+                                                             // nextEntry and closeListing serve it
+    int (*insideTrash)(void* folder);                        // 1 inside a recycle bin: it can't take it again
+    int (*removeDeletion)(void* folder);                     // 1 removed: it was the folder opened, and empty
+    int (*trashDeletion)(void* folder);                      // a TrashStep
+    int (*untrashDeletion)(void* folder);                    // after TrashMoved: 1 back in its place, 0 it
+                                                             // stays in the trash, restorable from there
+    int (*setAsideFile)(void* folder, const char* name);     // moves its file name out of it, under a private
+                                                             // name beside it; 1 done
+    void (*putBackFile)(void* folder);                       // the file set aside goes back into the folder
+    void (*dropSetAside)(void* folder);                      // the file set aside is deleted
+    int (*deletionGone)(void* folder);                       // 1 when the folder is no longer on disk
+    void (*closeDeletion)(void* folder);
 
     // The result list: lines of bytes, one selection flag each, in the order added.
     int (*listAppend)(const char* text, int length);         // index of the new line, negative on failure
@@ -112,6 +136,8 @@ struct Port {
     void (*openFolder)(const char* path);
     void (*revealFolder)(const char* path);                  // the file manager, with the folder selected
     char* (*beginClipboardText)(int size);                   // a zeroed block; NULL on failure
+    void (*addClipboardPath)(const char* path, int length);  // a copied line's exact bytes, for a shell
+                                                             // that offers them beside the text; may be NULL
     void (*endClipboardText)(char* block, int length);       // puts the text on the clipboard, or frees it
     int (*chooseFolder)(int preselect, char* path, int size);// 1 with the chosen folder in path
     void (*requestClose)();

@@ -46,6 +46,7 @@ void RunSearch()
     UpdateStatus(StatusReset);
     if (length <= 0) return;
     int start = WalkStart(core->pathBuffer, length, &port->rules);
+    core->walkStart = start;
     BeginLongWork();
     port->setSearchCaption("---");
     core->scanDepth = 0;

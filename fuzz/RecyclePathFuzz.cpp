@@ -1,6 +1,4 @@
-// The recycle-bin and trash rules on arbitrary paths: the input is the path,
-// and for the trash also a home trash, the bytes behind the path's NUL.
-#include <string.h>
+// The recycle-bin rule on arbitrary paths: the input is the path.
 #include "RecyclePath.h"
 #include "FuzzSupport.h"
 
@@ -24,14 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t length;
     char* path = ExactString(data, size, &length);
     FUZZ_CHECK(IsInsideRecycleBin(path) == NamesRecycleBin(path, length));
-    size_t homeLength;
-    size_t rest = length < size ? size - length - 1 : 0;
-    char* home = ExactString(data + size - rest, rest, &homeLength);
-    int inside = IsInsideTrash(path, home);
-    FUZZ_CHECK(inside == 0 || inside == 1);
-    // Nothing is inside the trash of a home that names no folder.
-    if (homeLength == 0 && inside) FUZZ_CHECK(strstr(path, ".Trash") != NULL);
-    free(home);
     free(path);
     return 0;
 }

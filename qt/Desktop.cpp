@@ -11,9 +11,14 @@
 #include <QMimeData>
 #include <QStringList>
 
+QByteArray FileUriBytes(const QByteArray& path)
+{
+    return "file://" + path.toPercentEncoding("/");
+}
+
 QUrl FileUrl(const QByteArray& path)
 {
-    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    return QUrl::fromEncoded(FileUriBytes(path));
 }
 
 void OpenWithDesktop(const QByteArray& path)
@@ -46,10 +51,16 @@ void RevealInFileManager(const QByteArray& path)
     });
 }
 
-void SetClipboardBytes(const char* text, int length)
+void SetClipboardBytes(const char* text, int length, const QList<QByteArray>& paths)
 {
     QMimeData* data = new QMimeData;
-    data->setText(QString::fromLocal8Bit(text, length));
+    if (!paths.isEmpty()) {
+        // One URI a line, each ended by CR LF, as text/uri-list has them.
+        QByteArray uris;
+        for (const QByteArray& path : paths) uris += FileUriBytes(path) + "\r\n";
+        data->setData("text/uri-list", uris);
+    }
+    data->setText(QString::fromUtf8(text, length));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -2,6 +2,7 @@
 // desktop's default handlers, the file manager over D-Bus, the clipboard.
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QUrl>
 
 // A file URL for a path's exact bytes: bytes that are not UTF-8 stay
@@ -15,8 +16,13 @@ void OpenWithDesktop(const QByteArray& path);
 // ShowItems); where no file manager answers, opens its parent folder instead.
 void RevealInFileManager(const QByteArray& path);
 
-// Puts text on the clipboard, decoded from the locale's encoding.
-void SetClipboardBytes(const char* text, int length);
+// The file URL of a path's exact bytes, percent-encoded: every byte but
+// ASCII letters, digits, "-._~" and '/' as %XX.
+QByteArray FileUriBytes(const QByteArray& path);
+
+// Puts the copied text (UTF-8) on the clipboard, and beside it, when there
+// are any, the folders' exact paths as text/uri-list.
+void SetClipboardBytes(const char* text, int length, const QList<QByteArray>& paths);
 
 // The help pages' first page: beside the program, else in the installed
 // share folder; empty when neither is there.

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
+#include "Startup.h"
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
@@ -28,6 +29,8 @@
 #include <QUrl>
 #include <QVector>
 #include <QWindow>
+#include <limits.h>
+#include <string.h>
 
 enum {
     TipWaitsMs = 120,           // a tip comes up 120 ms after the pointer rests
@@ -614,5 +617,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     QByteArray path = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
     event->acceptProposedAction();
-    DropFolder(path.constData(), path.size());
+    char folder[PATH_MAX];
+    if (path.isEmpty() || !AbsoluteFolder(path.constData(), folder, sizeof(folder))) return;
+    DropFolder(folder, int(strlen(folder)));
 }

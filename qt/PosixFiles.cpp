@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -225,23 +226,29 @@ static const char* WithoutTrailingSlash(const char* path, char (&buffer)[PATH_MA
     return buffer;
 }
 
+// Reads the listing of the open folder fd from its start, on top of the
+// listings open; NULL when no listing can be opened.
+static Listing* ReadListingOf(int fd)
+{
+    Listing* listing = PushListing();
+    if (!listing) return NULL;
+    if (lseek(fd, 0, SEEK_SET) != 0) listing->broken = 1;
+    else ReadListing(fd, listing);
+    listing->entryCount = arena.entryTop - listing->firstEntry;
+    Entry* first = arena.entries + listing->firstEntry;
+    std::sort(first, first + listing->entryCount, NameBefore);
+    return listing;
+}
+
 void* OpenListing(const char* path, int followLink)
 {
     char trimmed[PATH_MAX];
     path = WithoutTrailingSlash(path, trimmed);
     if (!path) return NULL;
-    Listing* listing = PushListing();
-    if (!listing) return NULL;
     int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        PopTo(listing);
-        return NULL;
-    }
-    ReadListing(fd, listing);
+    if (fd < 0) return NULL;
+    Listing* listing = ReadListingOf(fd);
     close(fd);
-    listing->entryCount = arena.entryTop - listing->firstEntry;
-    Entry* first = arena.entries + listing->firstEntry;
-    std::sort(first, first + listing->entryCount, NameBefore);
     return listing;
 }
 
@@ -278,14 +285,199 @@ int PathKind(const char* original)
     return S_ISDIR(st.st_mode) ? PathFolder : PathFile;
 }
 
-int RemoveFolder(const char* path)
+// Clears a target: nothing open, nothing set aside.
+static void ClearTarget(DeletionTarget* target)
 {
-    return rmdir(path) == 0;
+    target->parentFd = target->folderFd = target->trashFilesFd = target->trashInfoFd = -1;
+    target->name[0] = target->parentPath[0] = target->fileName[0] = target->asideName[0] = 0;
+    target->trashName[0] = target->infoName[0] = 0;
+    target->removed = 0;
 }
 
-int DeleteFile(const char* path)
+// 1 for the names a walk never enters: "", "." and "..".
+static int IsNoFolderName(const char* name, size_t length)
 {
-    return unlink(path) == 0;
+    return length == 0 || (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.')));
+}
+
+// Opens the folder that holds the target's folder: the walk's start (or the
+// folder above it) as the walk reached it, then each folder below the start
+// without following a link. -1 when one of them can't be opened.
+static int OpenParent(const char* path, int slash, int startLength, const char* parentPath)
+{
+    const int placeFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    if (slash <= startLength) return open(parentPath, placeFlags);
+    char start[PATH_MAX];
+    if (startLength == 0) {
+        strcpy(start, path[0] == '/' ? "/" : ".");
+    } else {
+        memcpy(start, path, (size_t)startLength);
+        start[startLength] = 0;
+    }
+    int fd = open(start, placeFlags);
+    for (int at = startLength; fd >= 0 && at < slash;) {
+        while (at < slash && path[at] == '/') at++;
+        int end = at;
+        while (end < slash && path[end] != '/') end++;
+        if (end == at) break;
+        char name[NAME_MAX + 1];
+        if (IsNoFolderName(path + at, (size_t)(end - at)) || end - at > NAME_MAX) {
+            close(fd);
+            return -1;
+        }
+        memcpy(name, path + at, (size_t)(end - at));
+        name[end - at] = 0;
+        int next = openat(fd, name, placeFlags | O_NOFOLLOW);
+        close(fd);
+        fd = next;
+        at = end;
+    }
+    return fd;
+}
+
+int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int startLength)
+{
+    ClearTarget(target);
+    if (length <= 0 || length >= PATH_MAX || startLength < 0 || startLength > length) return 0;
+    int slash = length - 1;
+    while (slash >= 0 && path[slash] != '/') slash--;
+    size_t nameLength = (size_t)(length - slash - 1);
+    if (IsNoFolderName(path + slash + 1, nameLength) || nameLength > NAME_MAX) return 0;
+    memcpy(target->name, path + slash + 1, nameLength);
+    target->name[nameLength] = 0;
+    if (slash < 0) {
+        strcpy(target->parentPath, ".");
+    } else if (slash == 0) {
+        strcpy(target->parentPath, "/");
+    } else {
+        memcpy(target->parentPath, path, (size_t)slash);
+        target->parentPath[slash] = 0;
+    }
+    target->parentFd = OpenParent(path, slash, startLength, target->parentPath);
+    if (target->parentFd >= 0)
+        target->folderFd = openat(target->parentFd, target->name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (target->folderFd < 0 || fstat(target->folderFd, &st) != 0) {
+        CloseDeletionTarget(target);
+        return 0;
+    }
+    target->device = st.st_dev;
+    target->inode = st.st_ino;
+    return 1;
+}
+
+void CloseDeletionTarget(DeletionTarget* target)
+{
+    for (int fd : { target->parentFd, target->folderFd, target->trashFilesFd, target->trashInfoFd })
+        if (fd >= 0) close(fd);
+    ClearTarget(target);
+}
+
+void* ListDeletionTarget(DeletionTarget* target)
+{
+    return ReadListingOf(target->folderFd);
+}
+
+int IsStillAtItsName(const DeletionTarget& target)
+{
+    struct stat st;
+    return fstatat(target.parentFd, target.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == target.device
+           && st.st_ino == target.inode;
+}
+
+int RemoveDeletionTarget(DeletionTarget* target)
+{
+    // Between the look and the removal only an empty folder could be
+    // removed: the file system refuses a link, a file, a full folder and a
+    // mount point.
+    if (!IsStillAtItsName(*target) || unlinkat(target->parentFd, target->name, AT_REMOVEDIR) != 0) return 0;
+    target->removed = 1;
+    return 1;
+}
+
+int RenameToFreeName(int fromFd, const char* from, int toFd, const char* to)
+{
+    if (renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0) return 1;
+    if (errno == EEXIST) return -1;
+    if (errno != EINVAL && errno != ENOSYS) return 0;
+    // A file system without RENAME_NOREPLACE: a plain rename would replace
+    // an empty folder or a file of that name, so it goes only where nothing is.
+    struct stat st;
+    if (fstatat(toFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return -1;
+    if (errno != ENOENT) return 0;
+    return renameat(fromFd, from, toFd, to) == 0;
+}
+
+// Writes the attempt-th private name for a file set aside: the name itself
+// for the first, then with ".2", ".3" and so on behind it.
+static void AsideName(char (&out)[NAME_MAX + 1], unsigned attempt)
+{
+    static const char privateName[] = ".quarnevix-set-aside";
+    if (attempt == 1) snprintf(out, sizeof(out), "%s", privateName);
+    else snprintf(out, sizeof(out), "%s.%u", privateName, attempt);
+}
+
+int SetAsideFile(DeletionTarget* target, const char* name)
+{
+    enum { MaxAsideAttempts = 1000 };
+    size_t nameLength = strnlen(name, NAME_MAX + 1);
+    if (nameLength == 0 || nameLength > NAME_MAX) return 0;
+    memcpy(target->fileName, name, nameLength + 1);
+    for (unsigned attempt = 1; attempt <= MaxAsideAttempts; attempt++) {
+        AsideName(target->asideName, attempt);
+        int moved = RenameToFreeName(target->folderFd, name, target->parentFd, target->asideName);
+        if (moved < 0) continue;
+        if (moved == 0) break;
+        // Only a file is set aside: a folder that took the file's place goes back.
+        struct stat st;
+        if (fstatat(target->parentFd, target->asideName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+            return 1;
+        PutBackFile(target);
+        return 0;
+    }
+    target->asideName[0] = 0;
+    return 0;
+}
+
+void PutBackFile(DeletionTarget* target)
+{
+    if (!target->asideName[0]) return;
+    if (RenameToFreeName(target->parentFd, target->asideName, target->folderFd, target->fileName) == -1)
+        RenameToFreeName(target->parentFd, target->asideName, target->folderFd, target->asideName);
+    target->asideName[0] = 0;
+}
+
+void DropSetAsideFile(DeletionTarget* target)
+{
+    if (!target->asideName[0]) return;
+    unlinkat(target->parentFd, target->asideName, 0);
+    target->asideName[0] = 0;
+}
+
+// 1 when path is absolute and has no "." or ".." name in it.
+static int IsPlainAbsolutePath(const char* path)
+{
+    if (path[0] != '/') return 0;
+    for (const char* p = path; *p;) {
+        while (*p == '/') p++;
+        const char* end = p;
+        while (*end && *end != '/') end++;
+        if (end > p && IsNoFolderName(p, (size_t)(end - p))) return 0;
+        p = end;
+    }
+    return 1;
+}
+
+int CurrentFolderPath(char* out, size_t size)
+{
+    const char* logical = getenv("PWD");
+    struct stat shown, here;
+    if (logical && IsPlainAbsolutePath(logical) && strlen(logical) < size && stat(logical, &shown) == 0
+        && stat(".", &here) == 0 && shown.st_dev == here.st_dev && shown.st_ino == here.st_ino) {
+        strcpy(out, logical);
+        return 1;
+    }
+    return getcwd(out, size) != NULL;
 }
 
 LocalTime LocalTimeFromSeconds(long long seconds)

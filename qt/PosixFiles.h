@@ -3,6 +3,8 @@
 #pragma once
 #include "../core/Port.h"
 #include "../core/TimesFormat.h"
+#include <limits.h>
+#include <sys/types.h>
 
 // The three times of a folder in local time.
 struct FolderTimesRecord {
@@ -31,12 +33,67 @@ void CloseListing(void* handle);
 // readable), or missing.
 int PathKind(const char* path);
 
-// Removes the folder at path; the file system refuses one that is no longer
-// empty. 1 when removed, 0 when not.
-int RemoveFolder(const char* path);
+// A folder opened once for its deletion: its parent and itself by handle,
+// and who it is. Every step of the deletion acts on these handles, never
+// on what the folder's path names by then.
+struct DeletionTarget {
+    int parentFd;                   // the folder that holds it, opened as a place only
+    int folderFd;                   // the folder itself, opened for reading, never through a link
+    dev_t device;                   // its identity, as it was opened
+    ino_t inode;
+    char name[NAME_MAX + 1];        // its name in the parent
+    char parentPath[PATH_MAX];      // the parent as the line names it
+    int removed;                    // 1 once it has been removed
+    char fileName[NAME_MAX + 1];    // the file set aside, by its name in the folder,
+    char asideName[NAME_MAX + 1];   // and by its private name in the parent; empty: none
+    int trashFilesFd;               // where the trash put it, for moving it back; -1 none
+    int trashInfoFd;
+    char trashName[NAME_MAX + 1];
+    char infoName[NAME_MAX + 1];
+};
 
-// Removes the file (or link) at path. 1 when removed, 0 when not.
-int DeleteFile(const char* path);
+// Opens the folder that path[0..length) names for its deletion. Its first
+// startLength bytes are the walk's start, opened as the walk opened it,
+// links followed; every folder below it, the folder itself included, is
+// opened without following a link. 1 when opened; 0 (nothing left open)
+// when there is no such folder: gone, a link, a file, no access, the root.
+int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int startLength);
+
+// Closes whatever the target holds open.
+void CloseDeletionTarget(DeletionTarget* target);
+
+// The folder's listing read now, through its handle, as OpenListing gives
+// it; NULL when it can't be read.
+void* ListDeletionTarget(DeletionTarget* target);
+
+// 1 when the name in the parent still names the very folder opened.
+int IsStillAtItsName(const DeletionTarget& target);
+
+// Removes the folder when its name still names it and it is empty, which
+// the file system alone decides. 1 when removed.
+int RemoveDeletionTarget(DeletionTarget* target);
+
+// Moves the file name out of the folder into the parent, under a private
+// name no entry there has. 1 when moved; a folder that came to stand there
+// instead is moved back.
+int SetAsideFile(DeletionTarget* target, const char* name);
+
+// Moves the file set aside back into the folder, under its own name, or
+// under its private name when something has taken its own meanwhile; where
+// neither can be, it stays in the parent.
+void PutBackFile(DeletionTarget* target);
+
+// Deletes the file set aside.
+void DropSetAsideFile(DeletionTarget* target);
+
+// Renames from in fromFd to to in toFd unless something is at to already.
+// 1 when renamed, -1 when the name is taken, 0 when the rename failed.
+int RenameToFreeName(int fromFd, const char* from, int toFd, const char* to);
+
+// The path of the current folder as the user reached it: $PWD when it names
+// the current folder and has no "." or ".." in it, else the kernel's. 1 with
+// it in out (size bytes), 0 when there is none.
+int CurrentFolderPath(char* out, size_t size);
 
 // A time in seconds since 1970 (UTC) as local time; not valid when the system
 // can't convert it or the year comes out before year 1.

@@ -11,7 +11,6 @@
 #include "Trash.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
-#include "../core/RecyclePath.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -74,10 +73,30 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
     return step;
 }
 
-static int InsideTrash(const char* path)
+// The one folder being deleted; the core deletes one at a time.
+static DeletionTarget deletion;
+
+static void* OpenDeletion(const char* path, int length, int startLength)
 {
-    return IsInsideTrash(path, HomeTrashPath());
+    return OpenDeletionTarget(&deletion, path, length, startLength) ? &deletion : nullptr;
 }
+
+static DeletionTarget* Target(void* folder)
+{
+    return static_cast<DeletionTarget*>(folder);
+}
+
+static void* ListDeletion(void* folder) { return ListDeletionTarget(Target(folder)); }
+static int InsideTrash(void* folder) { return IsInsideUserTrash(*Target(folder), HomeTrashPath()); }
+static int RemoveDeletion(void* folder) { return RemoveDeletionTarget(Target(folder)); }
+static int TrashDeletion(void* folder) { return TrashDeletionTarget(Target(folder), HomeTrashPath()); }
+static int UntrashDeletion(void* folder) { return UntrashDeletionTarget(Target(folder)); }
+static int SetAside(void* folder, const char* name) { return SetAsideFile(Target(folder), name); }
+static void PutBack(void* folder) { PutBackFile(Target(folder)); }
+static void DropSetAside(void* folder) { DropSetAsideFile(Target(folder)); }
+// The file system removes a folder at once: removed is gone.
+static int DeletionGone(void* folder) { return Target(folder)->removed; }
+static void CloseDeletion(void* folder) { CloseDeletionTarget(Target(folder)); }
 
 static int FolderTimesOf(const char* path, LocalTime times[3])
 {
@@ -220,16 +239,25 @@ static void RevealFolder(const char* path) { RevealInFileManager(QByteArray(path
 
 static QByteArray clipboardBlock;
 
+static QList<QByteArray> clipboardPaths;
+
 static char* BeginClipboardText(int size)
 {
     clipboardBlock = QByteArray(size, 0);
+    clipboardPaths.clear();
     return clipboardBlock.data();
+}
+
+static void AddClipboardPath(const char* path, int length)
+{
+    clipboardPaths.append(QByteArray(path, length));
 }
 
 static void EndClipboardText(char* block, int length)
 {
-    SetClipboardBytes(block, length);
+    SetClipboardBytes(block, length, clipboardPaths);
     clipboardBlock.clear();
+    clipboardPaths.clear();
 }
 
 // The folder dialog at the client corner, on the folder text when asked;
@@ -285,11 +313,18 @@ Port* QtPort(MainWindow* shellWindow)
     table.nextEntry = NextFolderEntry;
     table.closeListing = CloseListing;
     table.pathKind = PathKind;
-    table.removeFolder = RemoveFolder;
-    table.deleteFile = DeleteFile;
-    table.recycleFolder = MoveToTrash;
-    table.insideRecycleBin = InsideTrash;
     table.folderTimes = FolderTimesOf;
+    table.openDeletion = OpenDeletion;
+    table.listDeletion = ListDeletion;
+    table.insideTrash = InsideTrash;
+    table.removeDeletion = RemoveDeletion;
+    table.trashDeletion = TrashDeletion;
+    table.untrashDeletion = UntrashDeletion;
+    table.setAsideFile = SetAside;
+    table.putBackFile = PutBack;
+    table.dropSetAside = DropSetAside;
+    table.deletionGone = DeletionGone;
+    table.closeDeletion = CloseDeletion;
     table.listAppend = ListAppend;
     table.listCount = ListCount;
     table.listTextLength = ListTextLength;
@@ -332,6 +367,7 @@ Port* QtPort(MainWindow* shellWindow)
     table.openFolder = OpenFolder;
     table.revealFolder = RevealFolder;
     table.beginClipboardText = BeginClipboardText;
+    table.addClipboardPath = AddClipboardPath;
     table.endClipboardText = EndClipboardText;
     table.chooseFolder = ChooseFolder;
     table.requestClose = RequestClose;

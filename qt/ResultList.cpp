@@ -4,6 +4,7 @@
 // are, and nothing is laid out per line.
 #include "ResultList.h"
 #include "ResultListAccessible.h"
+#include "../core/DisplayText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,6 +29,16 @@ enum {
 // Every line index stays below the hit-test flag, so a hit-test value
 // names a line exactly when it is below count().
 constexpr int MaxLines = int(ResultList::NotOverLine);
+
+// A line's bytes as they are shown: their visible form, in which control
+// characters and bytes that are not UTF-8 show as escapes.
+QString VisibleText(const char* bytes, int length)
+{
+    if (IsPlainDisplayText(bytes, length)) return QString::fromLatin1(bytes, length);
+    QByteArray shown(length * DisplayBytesPerByte + 1, Qt::Uninitialized);
+    int shownLength = WriteDisplayText(bytes, length, shown.data(), int(shown.size()));
+    return QString::fromUtf8(shown.constData(), shownLength < 0 ? 0 : shownLength);
+}
 
 // Offsets are 32-bit, so the arena holds at most this many bytes.
 constexpr quint64 MaxArenaBytes = 0xFFFFFFFFu;
@@ -317,7 +328,7 @@ void ResultList::setHorizontalExtent(int pixels)
 int ResultList::textWidth(const char* text, int length) const
 {
     if (length < 0 || (!text && length > 0)) return -1;
-    return fontMetrics().horizontalAdvance(QString::fromLocal8Bit(text, length));
+    return fontMetrics().horizontalAdvance(VisibleText(text, length));
 }
 
 // The line under a viewport point, or NotOverLine with the nearest line (0 when there are none).
@@ -377,11 +388,11 @@ void ResultList::paintNow(bool withScrollBars)
     viewport()->repaint();
 }
 
-// The line's text as shown; bytes that are not valid show as replacement characters.
+// The line's text as shown: its visible form.
 QString ResultList::lineString(int index) const
 {
     const Line& line = m_lines[index];
-    return QString::fromLocal8Bit(m_arena + line.offset, qsizetype(line.length));
+    return VisibleText(m_arena + line.offset, int(line.length));
 }
 
 // How many lines fit wholly in the viewport, at least one.

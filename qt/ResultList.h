@@ -24,7 +24,8 @@ public:
     ~ResultList() override;
 
     // Lines. Texts are bytes (paths need not be valid UTF-8) and are shown
-    // through QString::fromLocal8Bit; every index is a line index, 0 at the top.
+    // in their visible form (core/DisplayText.h); every index is a line
+    // index, 0 at the top.
     int append(const char* text, int length);
     int count() const;
     int textLength(int index) const;

@@ -4,12 +4,18 @@
 #include <QFile>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 static QByteArray settingsPath;
+
+enum {
+    NewFileMode = 0644      // a settings file made new: the user's to write, others' to read
+};
 
 void ChooseSettingsFile()
 {
@@ -52,8 +58,18 @@ static int WriteAll(int fd, const uint8_t* data, int size)
 int ReadSettingsFile(uint8_t* buffer, int size)
 {
     if (settingsPath.isEmpty()) return -1;
-    int fd = open(settingsPath.constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read, through a link or not: a FIFO, a device
+    // or a folder counts as no file and is never opened, so that nothing can
+    // block; the open itself does not wait either, should one appear there
+    // in between.
+    struct stat st;
+    if (stat(settingsPath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = open(settingsPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
     int count = 0;
     while (count < size) {
         ssize_t got = read(fd, buffer + count, (size_t)(size - count));
@@ -80,36 +96,70 @@ static void MakeSettingsFolder()
     }
 }
 
-// Replaces the file by a complete new one, so that a write that fails half
-// way never leaves a damaged file; 0 when that can't be done here.
-static int ReplaceWhole(int fd, const uint8_t* data, int size)
+// Rewrites the open regular file fd in place, for a folder where nothing new
+// can be made; the bytes go first and the file is cut behind them, so that
+// it is never empty on the way.
+static void RewriteInPlace(int fd, const uint8_t* data, int size)
 {
-    struct stat target, link;
-    if (fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) return 0;
-    if (lstat(settingsPath.constData(), &link) != 0 || S_ISLNK(link.st_mode)) return 0;
-    QByteArray temporary = settingsPath + ".XXXXXX";
+    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data, size)) ftruncate(fd, size);
+}
+
+// Writes the file at path whole: a new file beside it, then renamed over
+// it, so that a write that fails half way leaves the old file as it was. An
+// existing file must open for writing, as it would be written in place;
+// one that can't is left as it was. 0 when it can't be written there.
+static int WriteWhole(const char* path, int exists, const uint8_t* data, int size)
+{
+    int fd = -1;
+    struct stat st;
+    if (exists) {
+        fd = open(path, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+        if (fd < 0) return 0;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return 0;
+        }
+    }
+    QByteArray temporary = QByteArray(path) + ".XXXXXX";
     int out = mkstemp(temporary.data());
-    if (out < 0) return 0;
-    fchmod(out, target.st_mode & 07777);
+    if (out < 0) {
+        // A folder without write access for new files: the file is
+        // rewritten in place.
+        int opened = fd >= 0;
+        if (opened && (errno == EACCES || errno == EPERM)) RewriteInPlace(fd, data, size);
+        if (opened) close(fd);
+        return opened;
+    }
+    if (fd >= 0) close(fd);
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(out, exists ? st.st_mode & 07777 : NewFileMode & ~mask);
     int done = WriteAll(out, data, size) && fsync(out) == 0;
     done = close(out) == 0 && done;
-    if (done && rename(temporary.constData(), settingsPath.constData()) == 0) return 1;
-    unlink(temporary.constData());
-    return 0;
+    if (!done || rename(temporary.constData(), path) != 0) unlink(temporary.constData());
+    return 1;
 }
 
 int WriteSettingsFile(const uint8_t* data, int size)
 {
     if (settingsPath.isEmpty()) return 0;
-    MakeSettingsFolder();
-    // Opened for writing as on Win32: a file that can't be, read-only or in
-    // a folder without access, is left as it was.
-    int fd = open(settingsPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    if (!ReplaceWhole(fd, data, size)) {
-        // A folder where nothing new can be made: the file itself is rewritten.
-        if (WriteAll(fd, data, size)) ftruncate(fd, size);
+    // A link the user made stays: the file it leads to is written, and a
+    // link that leads nowhere makes no file.
+    char target[PATH_MAX];
+    struct stat st;
+    int isLink = lstat(settingsPath.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (isLink) {
+        if (!realpath(settingsPath.constData(), target)) return 0;
+    } else {
+        if ((size_t)settingsPath.size() >= sizeof(target)) return 0;
+        memcpy(target, settingsPath.constData(), (size_t)settingsPath.size() + 1);
     }
-    close(fd);
-    return 1;
+    int exists = stat(target, &st) == 0;
+    // A FIFO, a device or a folder in its place is left alone.
+    if (exists && !S_ISREG(st.st_mode)) return 0;
+    if (!exists) {
+        if (isLink) return 0;
+        MakeSettingsFolder();
+    }
+    return WriteWhole(target, exists, data, size);
 }

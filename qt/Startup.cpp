@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "MainWindow.h"
+#include "PosixFiles.h"
 #include "QtPort.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
@@ -10,6 +11,7 @@
 #include "../res/resource.h"
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -67,6 +69,13 @@ int AnswerEarlyArguments(int argc, char** argv)
     return Answer(parsed);
 }
 
+int AbsoluteFolder(const char* folder, char* out, int size)
+{
+    char current[PATH_MAX];
+    if (folder[0] != '/' && !CurrentFolderPath(current, sizeof(current))) return 0;
+    return JoinCurrentFolder(out, size, folder[0] == '/' ? "/" : current, folder) >= 0;
+}
+
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
 {
     ParsedArguments parsed = ParseArguments(argc, argv);
@@ -90,10 +99,13 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
         SaveSettings();
     });
 
-    // A start folder too long for the folder text is dropped: cut, it would
-    // name another folder.
-    const char* folder = parsed.folder;
-    if (folder && strlen(folder) < (size_t)PosixRules.folderTextLimit && ShouldSearchAtStart(folder)) {
+    // The start folder as an absolute path, so that its lines, its history
+    // entry and the trash name the folder wherever the program runs next.
+    // One too long for the folder text is dropped: cut, it would name
+    // another folder.
+    char folder[PATH_MAX];
+    if (parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder))
+        && strlen(folder) < (size_t)PosixRules.folderTextLimit && ShouldSearchAtStart(folder)) {
         port->setFolderText(folder);
         *searchFolder = 1;
     }

@@ -158,28 +158,21 @@ static int IsAtOrBelow(const char* path, const char* folder)
     return strncmp(path, folder, length) == 0 && (path[length] == 0 || path[length] == '/');
 }
 
-// The absolute path of the folder to trash with its parent resolved to a real
-// path, so that mounts and the path in the trash are worked out from where
-// it really is. 0 for a relative or too long path, or one that does not end
-// in a name.
-static int ResolveFolderPath(const char* path, char (&out)[PATH_MAX])
+// The real path of the opened folder: its parent's path as the kernel
+// knows the handle, else the parent as the line names it with its links
+// resolved, and the folder's name. 0 when it can't be worked out.
+static int RealFolderPath(const DeletionTarget& target, char (&out)[PATH_MAX])
 {
-    size_t length = strnlen(path, PATH_MAX);
-    if (path[0] != '/' || length == PATH_MAX) return 0;
-    while (length > 1 && path[length - 1] == '/') length--;
+    char link[NumberTextBytes + sizeof("/proc/self/fd/")];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", target.parentFd);
     char parent[PATH_MAX];
-    memcpy(parent, path, length);
-    parent[length] = 0;
-    char* slash = strrchr(parent, '/');
-    char baseName[NAME_MAX + 1];
-    size_t nameLength = strlen(slash + 1);
-    if (nameLength == 0 || nameLength > NAME_MAX) return 0;
-    memcpy(baseName, slash + 1, nameLength + 1);
-    if (strcmp(baseName, ".") == 0 || strcmp(baseName, "..") == 0) return 0;
-    slash[slash == parent ? 1 : 0] = 0;
-    char realParent[PATH_MAX];
-    if (!realpath(parent, realParent)) return 0;
-    return JoinPath(out, realParent, baseName);
+    ssize_t length = readlink(link, parent, sizeof(parent) - 1);
+    if (length > 0 && parent[0] == '/') {
+        parent[length] = 0;
+    } else if (!realpath(target.parentPath, parent)) {
+        return 0;
+    }
+    return JoinPath(out, parent, target.name);
 }
 
 // The real path of path whose last names may not exist yet: its longest
@@ -302,76 +295,230 @@ static int WriteAll(int fd, const char* text, size_t length)
     return 1;
 }
 
-// Renames from to to unless something is at to already. 1 when renamed, -1
-// when the name is taken, 0 when the rename failed.
-static int RenameToFreeName(const char* from, const char* to)
+// Opens the place path names as a folder handle; -1 when it can't be.
+static int OpenPlace(const char* path)
 {
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 1;
-    if (errno == EEXIST) return -1;
-    if (errno != EINVAL && errno != ENOSYS) return 0;
-    // A file system without RENAME_NOREPLACE: rename() would replace an
-    // empty folder of that name, so it goes only where nothing is.
-    struct stat st;
-    if (lstat(to, &st) == 0) return -1;
-    if (errno != ENOENT) return 0;
-    return rename(from, to) == 0;
+    return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-int MoveToTrashUsing(const char* path, const char* homeTrash)
+// 1 when the thing at name in folderFd is the target's folder itself.
+static int IsTargetAt(const DeletionTarget& target, int folderFd, const char* name)
+{
+    struct stat st;
+    return fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == target.device
+           && st.st_ino == target.inode;
+}
+
+// Works out the trash for the target: its files/ and info/ folders opened
+// into the target, and the path its .trashinfo file names. 0 when no trash
+// on the folder's mount can take it.
+static int OpenTrashFor(DeletionTarget* target, const char* homeTrash, char (&infoPath)[PATH_MAX])
 {
     char folder[PATH_MAX];
     struct statx folderStat;
-    if (!ResolveFolderPath(path, folder) || !StatPlace(folder, AT_SYMLINK_NOFOLLOW, &folderStat)) return 0;
+    if (!RealFolderPath(*target, folder)
+        || statx(target->folderFd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, placeMask, &folderStat) != 0)
+        return 0;
     // A mount's top can't be renamed, and its trash would lie inside it.
-    if (!(folderStat.stx_mask & STATX_TYPE) || !S_ISDIR(folderStat.stx_mode) || IsMountRoot(folderStat)) return 0;
-    const char* baseName = strrchr(folder, '/') + 1;
-
-    // The trash directory, and the path its .trashinfo file names: absolute
-    // in the home trash, relative to the mount's top in the top's trash.
+    if (IsMountRoot(folderStat)) return 0;
+    // The path in the .trashinfo file: absolute in the home trash, relative
+    // to the mount's top in the top's trash.
     char trash[PATH_MAX];
-    const char* infoPath = folder;
+    const char* named = folder;
     if (HomeTrashFits(folder, folderStat, homeTrash, trash)) {
         if (!MakeFolders(trash)) return 0;
     } else {
         char top[PATH_MAX];
         if (!FindMountTop(folder, folderStat, top) || !PrepareTopTrash(top, folder, trash)) return 0;
-        infoPath = folder + (strcmp(top, "/") == 0 ? 1 : strlen(top) + 1);
+        named = folder + (strcmp(top, "/") == 0 ? 1 : strlen(top) + 1);
     }
+    memcpy(infoPath, named, strlen(named) + 1);
     char filesFolder[PATH_MAX];
     char infoFolder[PATH_MAX];
     if (!JoinPath(filesFolder, trash, "files") || !JoinPath(infoFolder, trash, "info")) return 0;
     if (!EnsureFolder(filesFolder, 0, 0) || !EnsureFolder(infoFolder, 0, 0)) return 0;
+    target->trashFilesFd = OpenPlace(filesFolder);
+    target->trashInfoFd = OpenPlace(infoFolder);
+    return target->trashFilesFd >= 0 && target->trashInfoFd >= 0;
+}
 
+int TrashDeletionTarget(DeletionTarget* target, const char* homeTrash)
+{
+    if (!IsStillAtItsName(*target)) return TrashRefused;
+    char infoPath[PATH_MAX];
+    if (!OpenTrashFor(target, homeTrash, infoPath)) return TrashRefused;
     char text[TrashInfoMaxBytes];
     int textLength = BuildTrashInfo(text, sizeof(text), infoPath, LocalTimeFromSeconds(time(NULL)));
-    if (textLength < 0) return 0;
+    if (textLength < 0) return TrashRefused;
 
     for (unsigned int attempt = 1; attempt <= MaxNameAttempts; attempt++) {
-        char name[TrashNameMaxBytes + 1];
-        char infoName[NAME_MAX + 1];
-        char infoFile[PATH_MAX];
-        char target[PATH_MAX];
-        int nameLength = TrashEntryName(name, sizeof(name), baseName, attempt);
-        if (nameLength < 0) return 0;
+        char* name = target->trashName;
+        char* infoName = target->infoName;
+        int nameLength = TrashEntryName(name, sizeof(target->trashName), target->name, attempt);
+        if (nameLength < 0) return TrashRefused;
         memcpy(infoName, name, (size_t)nameLength);
         memcpy(infoName + nameLength, infoSuffix, sizeof(infoSuffix));
-        if (!JoinPath(infoFile, infoFolder, infoName) || !JoinPath(target, filesFolder, name)) return 0;
         // The info file comes first and claims the name; the folder follows.
-        int fd = open(infoFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, InfoFileMode);
+        int fd = openat(target->trashInfoFd, infoName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        InfoFileMode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return 0;
+            return TrashRefused;
         }
         int written = WriteAll(fd, text, (size_t)textLength);
         if (close(fd) != 0) written = 0;
-        int moved = written ? RenameToFreeName(folder, target) : 0;
-        if (moved == 1) return 1;
-        unlink(infoFile);
-        if (moved == 0) return 0;
+        int moved = written ? RenameToFreeName(target->parentFd, target->name, target->trashFilesFd, name) : 0;
+        if (moved == 1) {
+            if (IsTargetAt(*target, target->trashFilesFd, name)) return TrashMoved;
+            // Something else stood at the folder's name by the time of the
+            // rename: it goes back there, and its info file goes.
+            if (RenameToFreeName(target->trashFilesFd, name, target->parentFd, target->name) == 1)
+                unlinkat(target->trashInfoFd, infoName, 0);
+            return TrashRefused;
+        }
+        unlinkat(target->trashInfoFd, infoName, 0);
+        if (moved == 0) return TrashRefused;
     }
-    return 0;
+    return TrashRefused;
 }
 
+int UntrashDeletionTarget(DeletionTarget* target)
+{
+    if (target->trashFilesFd < 0 || !IsTargetAt(*target, target->trashFilesFd, target->trashName)) return 0;
+    if (RenameToFreeName(target->trashFilesFd, target->trashName, target->parentFd, target->name) != 1) return 0;
+    unlinkat(target->trashInfoFd, target->infoName, 0);
+    return 1;
+}
+
+namespace {
+
+// Who a folder is: its device, inode and mount.
+struct Identity {
+    unsigned int major, minor;
+    unsigned long long inode;
+    unsigned long long mount;
+    int hasMount;
+};
+
+int IdentityOf(int fd, const char* name, int flags, Identity* id)
+{
+    struct statx sx;
+    if (statx(fd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) return 0;
+    if (!(sx.stx_mask & STATX_TYPE) || !S_ISDIR(sx.stx_mode)) return 0;
+    id->major = sx.stx_dev_major;
+    id->minor = sx.stx_dev_minor;
+    id->inode = sx.stx_ino;
+    id->hasMount = (sx.stx_mask & STATX_MNT_ID) != 0;
+    id->mount = sx.stx_mnt_id;
+    return 1;
+}
+
+int SameFolder(const Identity& a, const Identity& b)
+{
+    return a.major == b.major && a.minor == b.minor && a.inode == b.inode;
+}
+
+// 1 when b lies in another mount than a.
+int OtherMount(const Identity& a, const Identity& b)
+{
+    if (a.major != b.major || a.minor != b.minor) return 1;
+    return a.hasMount && b.hasMount && a.mount != b.mount;
+}
+
+// 1 when the trash at the top of a mount, opened at topFd, is the folder
+// child (a folder right below the top) or grandchild (right below child).
+int IsTopTrash(int topFd, const Identity* child, const Identity* grandchild)
+{
+    char uidText[NumberTextBytes];
+    char ownName[NumberTextBytes + sizeof(".Trash-")];
+    snprintf(uidText, sizeof(uidText), "%u", (unsigned int)geteuid());
+    snprintf(ownName, sizeof(ownName), ".Trash-%u", (unsigned int)geteuid());
+    Identity trash;
+    if (child && IdentityOf(topFd, ownName, AT_SYMLINK_NOFOLLOW, &trash) && SameFolder(trash, *child)) return 1;
+    if (!child || !grandchild) return 0;
+    // .Trash/<uid> counts where .Trash is a real sticky directory.
+    struct stat shared;
+    if (fstatat(topFd, ".Trash", &shared, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(shared.st_mode)
+        || !(shared.st_mode & S_ISVTX))
+        return 0;
+    Identity sharedId;
+    char own[NumberTextBytes + sizeof(".Trash/")];
+    snprintf(own, sizeof(own), ".Trash/%s", uidText);
+    return IdentityOf(topFd, ".Trash", AT_SYMLINK_NOFOLLOW, &sharedId) && SameFolder(sharedId, *child)
+           && IdentityOf(topFd, own, AT_SYMLINK_NOFOLLOW, &trash) && SameFolder(trash, *grandchild);
+}
+
+}  // namespace
+
+// The last folder found to lie outside every trash, and the home trash it
+// was found with: the folders of a list mostly share their parent, and the
+// walk up from it is then not made again. Should that folder move into a
+// trash meanwhile, a folder in it goes to the trash once more, which loses
+// nothing.
+static struct {
+    int known;
+    Identity parent;
+    int hasHome;
+    Identity home;
+} lastOutside;
+
+int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash)
+{
+    enum { MaxLevels = PATH_MAX / 2 };    // more levels than a path can have
+    Identity home = {};
+    int hasHome = homeTrash && homeTrash[0] == '/' && IdentityOf(AT_FDCWD, homeTrash, 0, &home);
+    // Up from the parent, folder by folder through "..", keeping the two
+    // folders passed last, for the trash at the top of the folder's mount.
+    Identity here, below[2];
+    int passed = 0;
+    int topChecked = 0;
+    int inside = 0;
+    int fd = target.parentFd;
+    if (!IdentityOf(fd, "", AT_EMPTY_PATH, &here)) return 0;
+    if (lastOutside.known && SameFolder(lastOutside.parent, here) && lastOutside.hasHome == hasHome
+        && (!hasHome || SameFolder(lastOutside.home, home)))
+        return 0;
+    lastOutside.known = 0;
+    const Identity parent = here;
+    for (int level = 0; level < MaxLevels; level++) {
+        if (hasHome && SameFolder(here, home)) inside = 1;
+        Identity above;
+        int up = inside ? -1 : openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int atRoot = up < 0 || !IdentityOf(up, "", AT_EMPTY_PATH, &above) || SameFolder(above, here);
+        if (!inside && !topChecked && (atRoot || OtherMount(here, above))) {
+            topChecked = 1;
+            inside = IsTopTrash(fd, passed >= 1 ? &below[0] : nullptr, passed >= 2 ? &below[1] : nullptr);
+        }
+        if (fd != target.parentFd) close(fd);
+        if (inside || atRoot) {
+            if (up >= 0) close(up);
+            if (!inside) lastOutside = { 1, parent, hasHome, home };
+            return inside;
+        }
+        below[1] = below[0];
+        below[0] = here;
+        passed++;
+        here = above;
+        fd = up;
+    }
+    if (fd != target.parentFd) close(fd);
+    return inside;
+}
+
+int MoveToTrashUsing(const char* path, const char* homeTrash)
+{
+    // The path as a line of the walk whose start is the parent: its links
+    // are followed, the folder's own name is not.
+    size_t length = strnlen(path, PATH_MAX);
+    if (path[0] != '/' || length == PATH_MAX) return 0;
+    while (length > 1 && path[length - 1] == '/') length--;
+    const char* slash = (const char*)memrchr(path, '/', length);
+    DeletionTarget target;
+    if (!OpenDeletionTarget(&target, path, (int)length, (int)(slash - path))) return 0;
+    int moved = TrashDeletionTarget(&target, homeTrash) == TrashMoved;
+    CloseDeletionTarget(&target);
+    return moved;
+}
 int MoveToTrash(const char* path)
 {
     return MoveToTrashUsing(path, HomeTrashPath());

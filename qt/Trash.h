@@ -14,9 +14,29 @@ enum {
     TrashNameMaxBytes = NAME_MAX - (sizeof(".trashinfo") - 1)
 };
 
-// Moves the folder at path (absolute) to the trash by renaming it there. 1
-// when moved; 0 when not, and then the folder is where it was. A folder that
-// can't be renamed into a trash on its own device is not trashed.
+// Moves the opened folder into the trash by renaming it there, with its
+// .trashinfo file beside: into the home trash homeTrash (an empty one leaves
+// only the mount's trash) when it is on the folder's mount, else into the
+// trash at the top of that mount. A TrashStep: TrashMoved only when what
+// went into the trash is the very folder opened; whatever else stood at its
+// name by then goes back (TrashRefused). A folder that can't be renamed into
+// a trash on its own mount is not trashed.
+int TrashDeletionTarget(DeletionTarget* target, const char* homeTrash);
+
+// Moves a folder that TrashDeletionTarget moved back to its name, and its
+// .trashinfo file goes. 1 when moved back; 0 when that name is taken or it
+// can't be moved, and then it stays in the trash with its .trashinfo file.
+int UntrashDeletionTarget(DeletionTarget* target);
+
+// 1 when the opened folder lies inside one of this user's trash folders:
+// the home trash homeTrash, or the trash at the top of the folder's own
+// mount (.Trash/<uid> or .Trash-<uid>). Worked out from the folders that
+// hold it, not from their names.
+int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash);
+
+// Opens the folder at path (absolute; its parent's links followed) and
+// moves it to the trash. 1 when moved; 0 when not, and then the folder is
+// where it was.
 int MoveToTrash(const char* path);
 
 // MoveToTrash with homeTrash as the home trash directory instead of

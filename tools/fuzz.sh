@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 tools/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Debug >/dev/null
-targets="CommandLine SettingsFile NameMatch RecyclePath TimesFormat PlacementMath"
+targets="CommandLine SettingsFile NameMatch RecyclePath TimesFormat PlacementMath DisplayText TrashText SettingsPlace"
 for t in $targets; do
     cmake --build build-native -j"$(nproc)" --target "${t}Fuzz" >/dev/null
 done

@@ -14,7 +14,8 @@
 #                            (ImageMagick) and a client that changes a window's
 #                            state (wmctrl); for the package's checks lintian,
 #                            appstreamcli and rsvg-convert; Qt's GTK platform
-#                            theme, for the window in a GTK dark theme
+#                            theme, for the window in a GTK dark theme;
+#                            trash-cli to read the trash back
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -79,6 +80,7 @@ tests() {
     want "$(has rsvg-convert)" librsvg2-bin
     want "$(has import) && $(has compare) && $(has identify)" imagemagick
     want "[ -f /usr/lib/$(uname -m)-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so ]" qt6-gtk-platformtheme
+    want "$(has trash-list) && $(has trash-restore)" trash-cli
 }
 
 # The Japanese UTF-8 locale, in which Wine runs the window tests of the

@@ -16,6 +16,9 @@ enum {
     PathBufferSize = Win32PathLimit + 4,// the path, then "\*" and two zero bytes
     FolderTextLimit = Win32FolderTextLimit, // texts read from controls, with their zero byte
     ExePathSize = MAX_PATH,
+    // A folder's path with a separator and a name of up to 12 bytes behind
+    // it, or its parent's with the same.
+    DeletionPathSize = Win32PathLimit + 14,
     NoHoverLine = Win32NoHoverLine,
     StatusFontCount = 32                // smaller UI fonts kept for the status line, one per height
 };
@@ -25,6 +28,11 @@ struct AppState : CoreState {
     WIN32_FIND_DATAA findData;  // the entry the folder listing delivered last
     int firstEntryPending;      // the listing just opened has its first entry in findData
     HGLOBAL clipboardBlock;     // the block being filled for the clipboard
+
+    const char* deletionPath;   // the folder being deleted, as its line names it
+    int deletionLength;
+    char deletionFile[DeletionPathSize];   // the file set aside: where it was in the folder,
+    char deletionAside[DeletionPathSize];  // and where it is beside the folder; empty: none
 
     UINT menuTrack;             // bits 0-15 highlighted item id, bit 16 right button seen
     int clampDepth;             // clamps running, nested through their own moves

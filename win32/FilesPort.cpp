@@ -78,16 +78,121 @@ static int DeleteOneFile(const char* path)
     return 0;
 }
 
-// Hands the folder to the shell's recycle bin; path ends with two NULs, as
-// the request's source list must.
-static int RecycleFolder(const char* path)
+// Deletion goes by the folder's path: the shell's calls take nothing else.
+// The one folder being deleted is app's.
+static void* OpenDeletion(const char* path, int length, int)
+{
+    app.deletionPath = path;
+    app.deletionLength = length;
+    app.deletionAside[0] = 0;
+    return &app;
+}
+
+static void CloseDeletion(void*)
+{
+    app.deletionPath = NULL;
+}
+
+// Writes the folder's path, a backslash and name into out; 0 when it does not fit.
+static int FolderChildPath(char* out, const char* name)
+{
+    int nameLength = lstrlenA(name);
+    if (app.deletionLength + 1 + nameLength >= DeletionPathSize) return 0;
+    CopyMemory(out, app.deletionPath, app.deletionLength);
+    out[app.deletionLength] = '\\';
+    CopyMemory(out + app.deletionLength + 1, name, nameLength + 1);
+    return 1;
+}
+
+// Starts the listing of the folder being deleted; its first entry waits in findData.
+static void* ListDeletion(void*)
+{
+    char pattern[DeletionPathSize];
+    if (!FolderChildPath(pattern, "*")) return NULL;
+    HANDLE find = FolderEnum()->findFirst(pattern, &app.findData);
+    if (find == INVALID_HANDLE_VALUE) return NULL;
+    app.firstEntryPending = 1;
+    return find;
+}
+
+static int InsideTrash(void*)
+{
+    return IsInsideRecycleBin(app.deletionPath);
+}
+
+static int RemoveDeletion(void*)
+{
+    return RemoveFolder(app.deletionPath);
+}
+
+// Hands the folder to the shell's recycle bin; its path ends with two NULs,
+// as the request's source list must.
+static int TrashDeletion(void*)
 {
     SHFILEOPSTRUCTA request = {};
     request.hwnd = app.mainWnd;
     request.wFunc = FO_DELETE;
-    request.pFrom = path;
+    request.pFrom = app.deletionPath;
     request.fFlags = (FILEOP_FLAGS)RecycleRequestFlags;
-    return SHFileOperationA(&request) == 0;
+    return SHFileOperationA(&request) == 0 ? TrashHandedOver : TrashRefused;
+}
+
+// What the shell's recycle bin took is out of reach.
+static int UntrashDeletion(void*)
+{
+    return 0;
+}
+
+// A folder's removal may be reported done while the folder stays: Wine
+// unlinks it only when its handle closes, after its emptiness check.
+static int DeletionGone(void*)
+{
+    return GetFileAttributesA(app.deletionPath) == INVALID_FILE_ATTRIBUTES;
+}
+
+// Moves the folder's file name beside the folder, as "~qx<n>.ini" in its
+// parent with the first n no entry there has; a folder that came to stand
+// there instead is moved back.
+static int SetAsideFile(void*, const char* name)
+{
+    enum { MaxAsideAttempts = 1000 };
+    if (!FolderChildPath(app.deletionFile, name)) return 0;
+    int parentLength = app.deletionLength;
+    while (parentLength > 0 && app.deletionPath[parentLength - 1] != '\\') parentLength--;
+    CopyMemory(app.deletionAside, app.deletionPath, parentLength);
+    for (int attempt = 1; attempt <= MaxAsideAttempts; attempt++) {
+        wsprintfA(app.deletionAside + parentLength, "~qx%d.ini", attempt);
+        if (MoveFileA(app.deletionFile, app.deletionAside)) {
+            DWORD attributes = GetFileAttributesA(app.deletionAside);
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+            MoveFileA(app.deletionAside, app.deletionFile);
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    app.deletionAside[0] = 0;
+    return 0;
+}
+
+// Moves the file set aside back into the folder, under its own name, else
+// under its private name; where neither can be, it stays beside the folder.
+static void PutBackFile(void*)
+{
+    if (!app.deletionAside[0]) return;
+    if (!MoveFileA(app.deletionAside, app.deletionFile)) {
+        const char* privateName = app.deletionAside + lstrlenA(app.deletionAside);
+        while (privateName > app.deletionAside && privateName[-1] != '\\') privateName--;
+        char inside[DeletionPathSize];
+        if (FolderChildPath(inside, privateName)) MoveFileA(app.deletionAside, inside);
+    }
+    app.deletionAside[0] = 0;
+}
+
+static void DropSetAside(void*)
+{
+    if (!app.deletionAside[0]) return;
+    DeleteOneFile(app.deletionAside);
+    app.deletionAside[0] = 0;
 }
 
 // A file time in local time, as the tip shows it. A time of 0 is one the
@@ -162,11 +267,18 @@ void FillFilesPort(Port* table)
     table->nextEntry = NextEntry;
     table->closeListing = CloseListing;
     table->pathKind = PathKind;
-    table->removeFolder = RemoveFolder;
-    table->deleteFile = DeleteOneFile;
-    table->recycleFolder = RecycleFolder;
-    table->insideRecycleBin = IsInsideRecycleBin;
     table->folderTimes = FolderTimes;
+    table->openDeletion = OpenDeletion;
+    table->listDeletion = ListDeletion;
+    table->insideTrash = InsideTrash;
+    table->removeDeletion = RemoveDeletion;
+    table->trashDeletion = TrashDeletion;
+    table->untrashDeletion = UntrashDeletion;
+    table->setAsideFile = SetAsideFile;
+    table->putBackFile = PutBackFile;
+    table->dropSetAside = DropSetAside;
+    table->deletionGone = DeletionGone;
+    table->closeDeletion = CloseDeletion;
     table->readSettingsFile = ReadSettingsFile;
     table->writeSettingsFile = WriteSettingsFile;
 }

@@ -324,8 +324,16 @@ static void ProbeFiles(const std::string& scratch)
     for (const std::string& folder : folders) shell.pathKind(folder.c_str());
     Row("pathKind (stat)", UsSince(start) / FolderCount, "us");
     start = NowNs();
-    for (const std::string& folder : folders) shell.removeFolder(folder.c_str());
-    Row("removeFolder (rmdir), empty folder", UsSince(start) / FolderCount, "us");
+    for (const std::string& folder : folders) {
+        // The line's path with two NULs behind it, as the deletion hands it on.
+        std::string line = folder + '\0';
+        void* opened = shell.openDeletion(line.c_str(), (int)folder.size(), (int)scratch.size());
+        if (opened) {
+            shell.removeDeletion(opened);
+            shell.closeDeletion(opened);
+        }
+    }
+    Row("openDeletion, removeDeletion (unlinkat), closeDeletion, empty folder", UsSince(start) / FolderCount, "us");
     std::string trashed = scratch + "/trashed";
     MakeFolders(trashed, "t%04d", FolderCount);
     start = NowNs();

@@ -122,52 +122,162 @@ int PathKindOf(const char* path)
     return node->kind == FakeNode::Folder ? PathFolder : PathFile;
 }
 
-// As rmdir: only an empty folder, never a root.
-int RemoveFolder(const char* path)
+// A folder opened for deletion: the path its line named and who it was.
+struct FakeDeletion {
+    const char* path;
+    std::string key;
+    int id;
+    std::string fileKey;        // where the file set aside came from, in the folder,
+    std::string asideKey;       // and where it is now; empty: none
+    std::string trashKey;       // where the trash holds it; empty: nowhere
+    Texts trashed;              // the paths the trash took with it
+};
+
+FakeDeletion deletion;
+
+// The key of the folder being deleted now, wherever it has gone.
+std::string DeletionKey()
 {
-    std::string key = fake.Key(path);
-    if (fake.hook) fake.hook(BeforeRemoveFolder, key);
-    fake.Note("remove", key);
-    FakeNode* node = fake.Find(key);
-    if (!node || node->kind != FakeNode::Folder || !node->names.empty()) return 0;
-    if (fake.RootLength(key) == key.size()) return 0;
-    fake.Remove(key);
-    return 1;
+    return fake.KeyOf(deletion.id);
 }
 
-int DeleteOneFile(const char* path)
+void* OpenDeletion(const char* path, int length, int startLength)
 {
-    std::string key = fake.Key(path);
-    if (fake.hook) fake.hook(BeforeDeleteFile, key);
-    fake.Note("deleteFile", key);
-    FakeNode* node = fake.Find(key);
-    if (!node || node->kind == FakeNode::Folder) return 0;
-    fake.Remove(key);
-    return 1;
+    if (path[length] != 0 || path[length + 1] != 0) fake.Fault("openDeletion: the path is not followed by two NULs");
+    if (fake.openDeletions != 0) fake.Fault("openDeletion: another deletion is still open");
+    fake.deletionStarts.push_back(startLength);
+    std::string key = fake.Key(std::string(path, length));
+    // The folder itself, never a link to one.
+    auto at = fake.nodes.find(fake.Child(fake.Resolve(fake.Parent(key)), fake.NameIn(fake.Parent(key), key)));
+    if (fake.Parent(key).empty() || at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
+    deletion = FakeDeletion();
+    deletion.path = path;
+    deletion.key = at->first;
+    deletion.id = at->second.id;
+    fake.openDeletions++;
+    return &deletion;
 }
 
-// The request's source list ends with two NULs, as the Win32 shell's request needs.
-int RecycleFolder(const char* path)
+void CloseDeletion(void* handle)
 {
-    if (path[strlen(path) + 1] != 0) fake.Fault("recycleFolder: the path is not followed by a second NUL");
-    std::string key = fake.Key(path);
-    if (fake.hook) fake.hook(BeforeRecycle, key);
-    fake.Note("recycle", key);
-    if (fake.recycleBehaviour == RecycleRefuses || !fake.Exists(key)) return 0;
-    if (fake.recycleBehaviour == RecycleLeaves) return 1;
-    key = fake.Resolve(key);
-    for (const auto& node : fake.nodes)
-        if (node.first == key || node.first.compare(0, key.size() + 1, key + fake.rules.separator) == 0)
-            fake.trash.push_back(node.first);
-    fake.Remove(key);
-    return 1;
+    if (handle != &deletion || fake.openDeletions != 1) fake.Fault("closeDeletion: no deletion is open");
+    fake.openDeletions = 0;
+}
+
+// The folder's listing wherever it is now; its handle still reads it there.
+void* ListDeletion(void*)
+{
+    std::string key = DeletionKey();
+    if (fake.hook) fake.hook(BeforeListing, deletion.key);
+    key = DeletionKey();
+    fake.Note("listing", deletion.key);
+    FakeNode* node = key.empty() ? nullptr : &fake.nodes[key];
+    if (!node || node->unlistable) return nullptr;
+    FakeListing* listing = new FakeListing();
+    for (const std::string& name : node->names) listing->names.push_back(name);
+    for (size_t i = 0; i < listing->names.size(); i++) {
+        FakeNode* child = fake.Find(fake.Child(key, listing->names[i]));
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), child && child->kind == FakeNode::Folder });
+    }
+    listing->next = 0;
+    listing->breakAfter = node->breakAfter;
+    listing->delivered = 0;
+    openListingObjects.push_back(listing);
+    fake.openListings++;
+    return listing;
 }
 
 // The rules' own test on Win32; on POSIX a path under the trash folder.
-int InsideRecycleBin(const char* path)
+int InsideTrash(void*)
 {
-    if (fake.rules.driveRoots) return IsInsideRecycleBin(path);
-    return strncmp(path, fake.posixTrashPrefix.c_str(), fake.posixTrashPrefix.size()) == 0;
+    if (fake.rules.driveRoots) return IsInsideRecycleBin(deletion.path);
+    return deletion.key.compare(0, fake.posixTrashPrefix.size(), fake.posixTrashPrefix) == 0;
+}
+
+// As rmdir at the folder's name: only the empty folder opened, never a root.
+int RemoveDeletion(void*)
+{
+    if (fake.hook) fake.hook(BeforeRemoveFolder, deletion.key);
+    fake.Note("remove", deletion.key);
+    auto at = fake.nodes.find(deletion.key);
+    if (at == fake.nodes.end() || at->second.id != deletion.id || !at->second.names.empty()) return 0;
+    if (!fake.removalLeaves) fake.Remove(deletion.key);
+    return 1;
+}
+
+// Win32's recycle bin takes what the path names, out of reach; POSIX's trash
+// takes the folder opened into a folder of its own, where it can be looked at.
+int TrashDeletion(void*)
+{
+    if (fake.hook) fake.hook(BeforeRecycle, deletion.key);
+    fake.Note("recycle", deletion.key);
+    if (fake.recycleBehaviour == RecycleRefuses) return TrashRefused;
+    if (fake.recycleBehaviour == RecycleLeaves) return TrashHandedOver;
+    auto at = fake.nodes.find(deletion.key);
+    if (at == fake.nodes.end() || (!fake.rules.driveRoots && at->second.id != deletion.id)) return TrashRefused;
+    for (const auto& node : fake.nodes)
+        if (node.first == deletion.key || node.first.compare(0, deletion.key.size() + 1, deletion.key + fake.rules.separator) == 0)
+            deletion.trashed.push_back(node.first);
+    fake.trash.insert(fake.trash.end(), deletion.trashed.begin(), deletion.trashed.end());
+    if (fake.rules.driveRoots) {
+        fake.Remove(deletion.key);
+        return TrashHandedOver;
+    }
+    deletion.trashKey = fake.Child(fake.Key("/$trash"), std::to_string(deletion.id));
+    fake.Move(deletion.key, deletion.trashKey);
+    return TrashMoved;
+}
+
+int UntrashDeletion(void*)
+{
+    if (fake.hook) fake.hook(BeforeUntrash, deletion.key);
+    fake.Note("untrash", deletion.key);
+    if (deletion.trashKey.empty() || fake.nodes.count(deletion.key)) return 0;
+    fake.Move(deletion.trashKey, deletion.key);
+    for (const std::string& path : deletion.trashed)
+        fake.trash.erase(std::find(fake.trash.begin(), fake.trash.end(), path));
+    deletion.trashKey.clear();
+    return 1;
+}
+
+// Moves the folder's file to "~aside" beside the folder.
+int SetAsideFile(void*, const char* name)
+{
+    std::string key = DeletionKey();
+    if (fake.hook) fake.hook(BeforeSetAside, deletion.key);
+    fake.Note("setAside", fake.Child(deletion.key, name));
+    key = DeletionKey();
+    std::string file = key.empty() ? "" : fake.Child(key, name);
+    auto at = fake.nodes.find(file);
+    if (key.empty() || at == fake.nodes.end() || at->second.kind == FakeNode::Folder) return 0;
+    deletion.fileKey = file;
+    deletion.asideKey = fake.Child(fake.Parent(deletion.key), "~aside");
+    if (fake.nodes.count(deletion.asideKey)) fake.Fault("setAsideFile: the private name is taken");
+    fake.Move(file, deletion.asideKey);
+    return 1;
+}
+
+// Back into the folder, wherever it is now; nowhere when it is gone.
+void PutBackFile(void*)
+{
+    fake.Note("putBack", deletion.fileKey);
+    std::string key = DeletionKey();
+    if (deletion.asideKey.empty() || key.empty()) return;
+    std::string back = fake.Child(key, fake.NameIn(fake.Parent(deletion.fileKey), deletion.fileKey));
+    if (!fake.nodes.count(back)) fake.Move(deletion.asideKey, back);
+    deletion.asideKey.clear();
+}
+
+void DropSetAside(void*)
+{
+    fake.Note("drop", deletion.fileKey);
+    if (!deletion.asideKey.empty()) fake.Remove(deletion.asideKey);
+    deletion.asideKey.clear();
+}
+
+int DeletionGone(void*)
+{
+    return DeletionKey().empty();
 }
 
 // Every folder has the world's times; anything else has none.
@@ -461,9 +571,15 @@ void RevealFolder(const char* path)
 
 char* BeginClipboardText(int size)
 {
+    fake.clipboardPaths.clear();
     if (fake.clipboardFails || size <= 0) return nullptr;
     fake.clipboardBlock.assign((size_t)size, 0);
     return fake.clipboardBlock.data();
+}
+
+void AddClipboardPath(const char* path, int length)
+{
+    fake.clipboardPaths.push_back(std::string(path, (size_t)length));
 }
 
 // The Win32 shell hands on the text up to its NUL, another shell up to its
@@ -595,7 +711,46 @@ void FakeWorld::Add(const std::string& path, FakeNode::Kind kind, const std::str
         AddFolder(parent);
         nodes[parent].names.push_back(NameIn(parent, key));
     }
-    nodes[key] = FakeNode{ kind, {}, 0, -1, target };
+    nodes[key] = FakeNode{ kind, {}, 0, -1, target, ++nextId };
+}
+
+std::string FakeWorld::KeyOf(int id) const
+{
+    for (const auto& node : nodes)
+        if (node.second.id == id) return node.first;
+    return "";
+}
+
+void FakeWorld::Move(const std::string& from, const std::string& to)
+{
+    std::string fromKey = Key(from), toKey = Key(to);
+    std::map<std::string, FakeNode> moved;
+    for (auto at = nodes.begin(); at != nodes.end();) {
+        bool inside = at->first == fromKey || at->first.compare(0, fromKey.size() + 1, fromKey + rules.separator) == 0;
+        if (!inside) {
+            ++at;
+            continue;
+        }
+        moved[toKey + at->first.substr(fromKey.size())] = at->second;
+        at = nodes.erase(at);
+    }
+    std::string fromParent = Parent(fromKey);
+    if (nodes.count(fromParent)) {
+        std::vector<std::string>& siblings = nodes[fromParent].names;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), NameIn(fromParent, fromKey)), siblings.end());
+    }
+    std::string toParent = Parent(toKey);
+    AddFolder(toParent);
+    nodes[toParent].names.push_back(NameIn(toParent, toKey));
+    nodes.insert(moved.begin(), moved.end());
+}
+
+void FakeWorld::Exchange(const std::string& a, const std::string& b)
+{
+    std::string parked = Child(Parent(Key(a)), "~exchange");
+    Move(a, parked);
+    Move(b, a);
+    Move(parked, b);
 }
 
 void FakeWorld::AddFolder(const std::string& path)
@@ -737,11 +892,18 @@ void StartFakeCore(const PathRules& rules)
     table.nextEntry = NextEntry;
     table.closeListing = CloseListing;
     table.pathKind = PathKindOf;
-    table.removeFolder = RemoveFolder;
-    table.deleteFile = DeleteOneFile;
-    table.recycleFolder = RecycleFolder;
-    table.insideRecycleBin = InsideRecycleBin;
     table.folderTimes = FolderTimes;
+    table.openDeletion = OpenDeletion;
+    table.listDeletion = ListDeletion;
+    table.insideTrash = InsideTrash;
+    table.removeDeletion = RemoveDeletion;
+    table.trashDeletion = TrashDeletion;
+    table.untrashDeletion = UntrashDeletion;
+    table.setAsideFile = SetAsideFile;
+    table.putBackFile = PutBackFile;
+    table.dropSetAside = DropSetAside;
+    table.deletionGone = DeletionGone;
+    table.closeDeletion = CloseDeletion;
     table.listAppend = ListAppend;
     table.listCount = ListCount;
     table.listTextLength = ListTextLength;
@@ -783,6 +945,7 @@ void StartFakeCore(const PathRules& rules)
     table.openFolder = OpenFolderWindow;
     table.revealFolder = RevealFolder;
     table.beginClipboardText = BeginClipboardText;
+    if (!rules.driveRoots) table.addClipboardPath = AddClipboardPath;
     table.endClipboardText = EndClipboardText;
     table.chooseFolder = ChooseFolder;
     table.requestClose = RequestClose;

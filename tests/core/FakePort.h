@@ -23,15 +23,17 @@ enum {
 // The requests a hook hears of, right before they reach the tree.
 enum FakeRequest {
     BeforeListing,
+    BeforeSetAside,
     BeforeRemoveFolder,
-    BeforeDeleteFile,
-    BeforeRecycle
+    BeforeRecycle,
+    BeforeUntrash
 };
 
 // What the recycle bin does with a folder handed to it.
 enum RecycleBehaviour {
-    RecycleTakes,           // moves the folder, with all it holds, to the trash
-    RecycleLeaves,          // reports success but leaves the folder where it is
+    RecycleTakes,           // moves the folder, with all it holds, to the trash: on Win32
+                            // out of reach, on POSIX into a trash folder it can be looked at in
+    RecycleLeaves,          // reports it taken out of reach, but leaves it where it is
     RecycleRefuses          // reports failure
 };
 
@@ -49,6 +51,7 @@ struct FakeNode {
     int unlistable;                  // 1: a folder that can't be listed
     int breakAfter;                  // entries a listing gives before it breaks off; negative: never
     std::string target;              // a link's target; a link is listed as a plain entry
+    int id;                          // who it is, wherever it moves to
 };
 
 struct FakeLine {
@@ -76,8 +79,12 @@ struct FakeWorld {
     std::map<std::string, FakeNode> nodes;
     std::function<void(FakeRequest, const std::string& path)> hook;
     RecycleBehaviour recycleBehaviour = RecycleTakes;
-    Texts trash;                     // every path the recycle bin took, folders and what they held
+    int removalLeaves = 0;           // 1: a removal reports success and leaves the folder, as Wine's may
+    Texts trash;                     // every path the recycle bin holds, folders and what they held,
+                                     // by the paths they had
     std::string posixTrashPrefix = "/trash/";
+    int openDeletions = 0;           // folders opened for deletion and not yet closed
+    std::vector<int> deletionStarts; // the start length each deletion was opened with
     Texts listings;                  // the folders opened for listing, in order
     std::vector<int> listingFollows; // and whether each was asked to follow a link
     int openListings = 0;            // listings opened and not yet closed
@@ -118,6 +125,7 @@ struct FakeWorld {
 
     // The desktop.
     std::string clipboard;
+    Texts clipboardPaths;            // the exact paths handed beside the text
     int clipboardPuts = 0;
     int clipboardFails = 0;          // 1: no block can be had
     std::vector<char> clipboardBlock;
@@ -153,6 +161,13 @@ struct FakeWorld {
     bool Exists(const std::string& path) { return Find(path) != nullptr; }
     // Removes a path and everything below it.
     void Remove(const std::string& path);
+    // Moves a path and everything below it to another, which must be free; the
+    // nodes keep who they are.
+    void Move(const std::string& from, const std::string& to);
+    // Swaps what two paths hold, as RENAME_EXCHANGE does.
+    void Exchange(const std::string& a, const std::string& b);
+    // The key of the node that is id, empty when there is none.
+    std::string KeyOf(int id) const;
     // Every folder then lists its entries in byte order of their names.
     void SortListings();
 
@@ -175,6 +190,7 @@ struct FakeWorld {
     std::string Child(const std::string& key, const std::string& name) const;
     std::string NameIn(const std::string& parent, const std::string& key) const;
     void Add(const std::string& path, FakeNode::Kind kind, const std::string& target);
+    int nextId = 0;
 };
 
 extern FakeWorld fake;

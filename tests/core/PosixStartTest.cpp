@@ -1,5 +1,6 @@
 // The POSIX program's command line and the place of its settings file.
 #include <gtest/gtest.h>
+#include <string.h>
 #include <string>
 #include <vector>
 #include "Arguments.h"
@@ -46,6 +47,53 @@ TEST(Arguments, Table)
         EXPECT_EQ(parsed.action, c.action);
         EXPECT_STREQ(parsed.folder, c.folder);
         EXPECT_STREQ(parsed.offending, c.offending);
+    }
+}
+
+// A relative folder made absolute behind the current folder, its bytes as
+// they are and nothing resolved.
+TEST(Arguments, JoinCurrentFolderTable)
+{
+    const struct {
+        const char* current;
+        const char* folder;
+        int size;
+        const char* joined;         // nullptr: -1
+    } cases[] = {
+        { "/base", "rel", 64, "/base/rel" },
+        { "/base/", "rel/deeper/", 64, "/base/rel/deeper/" },
+        { "/", "rel", 64, "/rel" },
+        { "/base", "/abs/olute", 64, "/abs/olute" },
+        { "relative", "/abs", 64, "/abs" },
+        // Links and ".." are not resolved; a leading "./" goes, "." alone is the current folder.
+        { "/base", "../up", 64, "/base/../up" },
+        { "/base", "./here", 64, "/base/here" },
+        { "/base", ".//./x/./y", 64, "/base/x/./y" },
+        { "/base", ".", 64, "/base" },
+        { "/base", "./", 64, "/base" },
+        { "/", ".", 64, "/" },
+        { "/base", ".hidden", 64, "/base/.hidden" },
+        { "/base", "-dash", 64, "/base/-dash" },
+        // Bytes that are not text, and a blank, as they are.
+        { "/b\xE9se", "r\xFF l", 64, "/b\xE9se/r\xFF l" },
+        // Nothing to join to, nothing to join, and just too long.
+        { "relative", "rel", 64, nullptr },
+        { "/base", "", 64, nullptr },
+        { "/base", "rel", 9, nullptr },
+        { "/base", "rel", 10, "/base/rel" },
+        { "/base", "/abs", 4, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " + " + c.folder);
+        char out[64];
+        int length = JoinCurrentFolder(out, c.size, c.current, c.folder);
+        if (!c.joined) {
+            EXPECT_EQ(length, -1);
+            EXPECT_STREQ(out, "");
+        } else {
+            EXPECT_EQ(length, (int)strlen(c.joined));
+            EXPECT_STREQ(out, c.joined);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // put on the clipboard in each platform's line breaks.
 #include "CoreFixture.h"
 #include "CoreState.h"
+#include "DisplayText.h"
 #include "ListInput.h"
 
 namespace {
@@ -121,6 +122,46 @@ TEST_P(CoreSelection, CopyTheMenuLine)
     EXPECT_EQ(PrepareContextMenu(), 0);
     Command(IDM_COPYLINE);
     EXPECT_EQ(fake.clipboardPuts, 2);
+}
+
+// Names that hold line breaks, the escape character or bytes that are not
+// UTF-8 are copied one line per folder: on POSIX in their visible form, with
+// the exact bytes handed on beside the text; on Win32 as the bytes they are.
+TEST_P(CoreSelection, OddNamesOneLineEach)
+{
+    Texts names = { "a\nb", "ab", "cr\rx", "\xE9t\xE9" };
+    if (!OnWin32()) names.push_back("back\\slash");
+    Texts tree;
+    for (const std::string& name : names) tree.push_back(name + "/");
+    fake.Build(tree);
+    Search(fake.root);
+    ASSERT_EQ(fake.lines.size(), names.size());
+    Command(IDM_COPY);
+    Texts shown;
+    for (const std::string& name : names) {
+        std::string line = P(name);
+        if (OnWin32()) {
+            shown.push_back(line);
+            continue;
+        }
+        std::string visible(line.size() * DisplayBytesPerByte + 1, '\0');
+        visible.resize((size_t)WriteDisplayText(line.data(), (int)line.size(), &visible[0], (int)visible.size()));
+        shown.push_back(visible);
+    }
+    EXPECT_EQ(fake.clipboard, Joined(shown));
+    if (OnWin32()) {
+        EXPECT_EQ(fake.clipboardPaths, Texts{});
+    } else {
+        EXPECT_EQ(fake.clipboardPaths, fake.LineTexts());
+        EXPECT_EQ(fake.clipboard, "/work/a\\nb\n/work/ab\n/work/cr\\rx\n/work/\\xE9t\\xE9\n/work/back\\\\slash");
+    }
+
+    // One line alone, in the same form.
+    core->hoverIndex = 0;
+    ASSERT_EQ(PrepareContextMenu(), 1);
+    Command(IDM_COPYLINE);
+    EXPECT_EQ(fake.clipboard, shown[0]);
+    if (!OnWin32()) EXPECT_EQ(fake.clipboardPaths, Texts{ P(names[0]) });
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoreSelection, testing::ValuesIn(BothRules), RulesName);

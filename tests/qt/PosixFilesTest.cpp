@@ -43,6 +43,25 @@ Listing ListAll(const std::string& path, int followLink = 0)
     return result;
 }
 
+// Removes the empty folder at path as the deletion does: opened below its
+// parent, removed through the handles. 1 when removed.
+int RemoveEmptyFolder(const std::string& path)
+{
+    DeletionTarget target;
+    if (!OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)path.rfind('/'))) return 0;
+    int removed = RemoveDeletionTarget(&target);
+    CloseDeletionTarget(&target);
+    return removed;
+}
+
+// The names in the folder at path, sorted, as the deletion's listing reads them.
+std::vector<std::string> NamesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const Listed& entry : ListAll(path).entries) names.push_back(entry.name);
+    return names;
+}
+
 // The moment local names in this time zone, in seconds since the epoch, as
 // mktime works it out (daylight saving time by the system's rules).
 time_t LocalSeconds(const LocalTime& local)
@@ -379,7 +398,7 @@ TEST_F(PosixFiles, DeepNestingHoldsNoDescriptors)
     EXPECT_EQ(code, 0);
 
     // Removed deepest first, each folder empty by then.
-    for (size_t i = paths.size(); i-- > 0;) ASSERT_EQ(RemoveFolder(paths[i].c_str()), 1) << i;
+    for (size_t i = paths.size(); i-- > 0;) ASSERT_EQ(RemoveEmptyFolder(paths[i]), 1) << i;
 }
 
 // A folder whose path is exactly PATH_MAX - 1 bytes, made with relative
@@ -432,16 +451,18 @@ TEST_F(PosixFiles, PathAtTheLengthLimit)
     EXPECT_TRUE(times.modified.valid);
 
     // Not empty yet, so not removed; removed once the file is gone.
-    EXPECT_EQ(RemoveFolder(path.c_str()), 0);
+    EXPECT_EQ(RemoveEmptyFolder(path), 0);
     int folderFd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folderFd, 0);
     ASSERT_EQ(unlinkat(folderFd, "file", 0), 0);
     close(folderFd);
-    EXPECT_EQ(RemoveFolder(path.c_str()), 1);
+    EXPECT_EQ(RemoveEmptyFolder(path), 1);
     EXPECT_EQ(PathKind(path.c_str()), PathMissing);
 }
 
-TEST_F(PosixFiles, RemovingFoldersAndFiles)
+// A folder is opened for its deletion only where a real folder is, and
+// removed only while it is that folder and empty.
+TEST_F(PosixFiles, OpeningAndRemovingFolders)
 {
     MakeFolder("empty");
     MakeFolder("full");
@@ -449,34 +470,142 @@ TEST_F(PosixFiles, RemovingFoldersAndFiles)
     MakeFolder("target");
     MakeLink(At("target"), "toTarget");
     MakeFile("file");
-    MakeLink(At("file"), "toFile");
-    enum { Folder, File };
     struct Case {
         const char* name;
-        int operation;
-        int done;
+        int opened;
+        int removed;
         int kindAfter;
     } const cases[] = {
-        { "empty", Folder, 1, PathMissing },
+        { "empty", 1, 1, PathMissing },
         // The point of removing with rmdir: a folder that is not empty stays.
-        { "full", Folder, 0, PathFolder },
-        { "missing", Folder, 0, PathMissing },
-        { "file", Folder, 0, PathFile },
-        // A link to an empty folder is not removed, and the folder stays too.
-        { "toTarget", Folder, 0, PathFolder },
-        { "target", File, 0, PathFolder },
-        { "toFile", File, 1, PathMissing },
-        { "file", File, 1, PathMissing },
-        { "missing", File, 0, PathMissing },
+        { "full", 1, 0, PathFolder },
+        { "missing", 0, 0, PathMissing },
+        { "file", 0, 0, PathFile },
+        // A link to an empty folder is no folder to delete, and the folder stays too.
+        { "toTarget", 0, 0, PathFolder },
     };
     for (const Case& c : cases) {
         std::string path = At(c.name);
-        int done = c.operation == Folder ? RemoveFolder(path.c_str()) : DeleteFile(path.c_str());
-        EXPECT_EQ(done, c.done) << c.name;
+        DeletionTarget target;
+        EXPECT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), c.opened) << c.name;
+        if (c.opened) {
+            EXPECT_EQ(RemoveDeletionTarget(&target), c.removed) << c.name;
+            EXPECT_EQ(target.removed, c.removed) << c.name;
+            CloseDeletionTarget(&target);
+        }
         EXPECT_EQ(PathKind(path.c_str()), c.kindAfter) << c.name;
     }
     EXPECT_EQ(PathKind(At("full/kept").c_str()), PathFile);
     EXPECT_EQ(PathKind(At("target").c_str()), PathFolder);
+}
+
+// Links are followed up to the walk's start and nowhere below it; the line
+// that is the start itself is opened from the folder above.
+TEST_F(PosixFiles, DeletionFollowsLinksOnlyToTheStart)
+{
+    MakeFolder("real");
+    MakeFolder("real/a");
+    MakeFolder("real/a/b");
+    MakeLink(At("real"), "toReal");
+    MakeLink(At("real/a/b"), "real/a/toB");
+    const struct {
+        std::string line;
+        std::string start;
+        int opened;
+    } cases[] = {
+        { At("real/a/b"), At("real"), 1 },
+        { At("toReal/a/b"), At("toReal"), 1 },       // the start itself is a link
+        { At("toReal/a/b"), root, 0 },               // a link below the start
+        { At("real/a/toB"), At("real"), 0 },         // the folder itself is a link
+        { At("real/a"), At("real/a"), 1 },           // the start, from above it
+        { At("toReal/a"), At("toReal/a"), 1 },       // the same, through a link above the start
+        { At("real/a/../a/b"), At("real"), 0 },      // no ".." below the start
+        { At("real//a/b"), At("real"), 1 },
+        { "/", "", 0 },
+        { At("real/a/"), At("real"), 0 },
+    };
+    for (const auto& c : cases) {
+        DeletionTarget target;
+        int opened = OpenDeletionTarget(&target, c.line.c_str(), (int)c.line.size(), (int)c.start.size());
+        EXPECT_EQ(opened, c.opened) << c.line << " from " << c.start;
+        if (opened) {
+            EXPECT_TRUE(IsStillAtItsName(target)) << c.line;
+            CloseDeletionTarget(&target);
+        }
+    }
+    // A relative line, below the current folder.
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(chdir(At("real").c_str()), 0);
+    DeletionTarget target;
+    int opened = OpenDeletionTarget(&target, "a/b", 3, 1);
+    EXPECT_EQ(fchdir(here), 0);
+    close(here);
+    ASSERT_EQ(opened, 1);
+    EXPECT_STREQ(target.name, "b");
+    CloseDeletionTarget(&target);
+}
+
+// The handle stays with the folder opened: once another stands at its
+// name, neither its check nor its removal reaches that other one.
+TEST_F(PosixFiles, ADeletionStaysWithTheFolderOpened)
+{
+    MakeFolder("x");
+    MakeFolder("other");
+    MakeFile("other/file");
+    std::string path = At("x");
+    DeletionTarget target;
+    ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
+    ASSERT_EQ(renameat2(AT_FDCWD, At("x").c_str(), AT_FDCWD, At("other").c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_FALSE(IsStillAtItsName(target));
+    void* listing = ListDeletionTarget(&target);
+    ASSERT_NE(listing, nullptr);
+    const char* name;
+    int isFolder;
+    EXPECT_EQ(NextEntry(listing, &name, &isFolder), 0) << "the folder opened is still empty";
+    CloseListing(listing);
+    EXPECT_EQ(RemoveDeletionTarget(&target), 0);
+    CloseDeletionTarget(&target);
+    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ "file" });
+    EXPECT_EQ(NamesIn(At("other")), std::vector<std::string>{});
+}
+
+// A file set aside goes beside the folder under a private name that no
+// entry there has, and back under its own name, or under the private one
+// when its own was taken meanwhile.
+TEST_F(PosixFiles, SettingAFileAsideAndBack)
+{
+    MakeFolder("x");
+    MakeFile("x/desktop.ini");
+    MakeFile(".quarnevix-set-aside");
+    std::string path = At("x");
+    DeletionTarget target;
+    ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
+
+    ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
+    EXPECT_STREQ(target.asideName, ".quarnevix-set-aside.2");
+    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", ".quarnevix-set-aside.2", "x" }));
+    PutBackFile(&target);
+    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ "desktop.ini" });
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+
+    ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
+    MakeFile("x/desktop.ini");
+    PutBackFile(&target);
+    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "desktop.ini" }));
+
+    ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
+    DropSetAsideFile(&target);
+    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ ".quarnevix-set-aside.2" });
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+
+    // Only a file is set aside; a missing one is not.
+    MakeFolder("x/sub");
+    EXPECT_EQ(SetAsideFile(&target, "sub"), 0);
+    EXPECT_EQ(SetAsideFile(&target, "missing"), 0);
+    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "sub" }));
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    CloseDeletionTarget(&target);
 }
 
 TEST_F(PosixFiles, FolderTimesInLocalTime)

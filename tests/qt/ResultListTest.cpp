@@ -40,6 +40,19 @@ std::string LinePath(int i)
     return path;
 }
 
+// A path as the list shows it: bytes that are not UTF-8 as escapes.
+QString ShownPath(int i)
+{
+    std::string path = LinePath(i);
+    size_t at;
+    while ((at = path.find_first_of("\xff\xfe\xe9")) != std::string::npos) {
+        static const char hex[] = "0123456789ABCDEF";
+        unsigned char byte = (unsigned char)path[at];
+        path.replace(at, 1, std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF]);
+    }
+    return QString::fromStdString(path);
+}
+
 // What the list's line holds, as bytes.
 std::string LineBytes(const ResultList& list, int index)
 {
@@ -576,7 +589,7 @@ TEST_F(ResultListTest, ToolsSeeTheLinesAsListItems)
         QAccessibleInterface* item = tool->child(i);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->role(), QAccessible::ListItem);
-        EXPECT_EQ(item->text(QAccessible::Name), QString::fromLocal8Bit(LinePath(i).c_str()));
+        EXPECT_EQ(item->text(QAccessible::Name), ShownPath(i));
         EXPECT_TRUE(item->state().selectable);
         EXPECT_FALSE(item->state().selected);
         EXPECT_EQ(item->parent(), tool);
@@ -585,7 +598,7 @@ TEST_F(ResultListTest, ToolsSeeTheLinesAsListItems)
         ASSERT_NE(item->tableCellInterface(), nullptr);
         EXPECT_EQ(item->tableCellInterface()->rowIndex(), i);
     }
-    EXPECT_TRUE(tool->child(1)->text(QAccessible::Name).contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(tool->child(1)->text(QAccessible::Name), "/home/user/found/folder-1/\\xFF\\xFE-latin1-\\xE9");
     EXPECT_EQ(tool->child(6), nullptr);
     EXPECT_EQ(tool->child(-1), nullptr);
 
@@ -637,7 +650,7 @@ TEST_F(ResultListTest, ToolsLoseItemsWhenLinesGo)
     EXPECT_EQ(QAccessible::accessibleInterface(third), nullptr);
     EXPECT_EQ(QAccessible::accessibleInterface(last), nullptr);
     EXPECT_EQ(tool->childCount(), 5);
-    EXPECT_EQ(tool->child(3)->text(QAccessible::Name), QString::fromLocal8Bit(LinePath(4).c_str()));
+    EXPECT_EQ(tool->child(3)->text(QAccessible::Name), ShownPath(4));
     EXPECT_EQ(tool->child(5), nullptr);
 
     const QAccessible::Id first = QAccessible::uniqueId(tool->child(0));

@@ -7,8 +7,10 @@
 #include "../../core/ListInput.h"
 #include "../../res/resource.h"
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,8 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +86,7 @@ TEST_F(CommandsTest, CopyPutsEveryLineWithLineFeedsBetween)
     QGuiApplication::clipboard()->setText("before");
     Trigger(IDM_COPY);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              tree.Path("a") + "\n" + tree.Path("b b") + "\n" + QString::fromLocal8Bit(tree.Path("c\xff").c_str()).toStdString());
+              tree.Path("a") + "\n" + tree.Path("b b") + "\n" + tree.Path("c\\xFF"));
     // Copy Line: the line under the context menu, selected or not.
     Hover(window->resultList(), window->resultList()->lineRect(1).center());
     Pump();
@@ -227,6 +231,86 @@ TEST_F(CommandsTest, ADroppedFolderBecomesTheFolderText)
     Click(window->searchButton());
     Pump();
     EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("first\xff") });
+
+    // A relative folder is taken from the current folder, made absolute.
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(tree.Root().c_str()), 0);
+    const char* pwd = getenv("PWD");
+    std::string keptPwd = pwd ? pwd : "";
+    unsetenv("PWD");
+    Drop(window, { QUrl::fromLocalFile("second") });
+    EXPECT_EQ(chdir(here), 0);
+    if (pwd) setenv("PWD", keptPwd.c_str(), 1);
+    EXPECT_EQ(FolderText(), tree.Path("second"));
+}
+
+// Names with line breaks, the escape character, direction marks and bytes
+// that are not UTF-8: each line shows them visibly and apart from every
+// other, the copied text has one such line per folder, and the exact bytes
+// go beside it as file URIs.
+TEST_F(CommandsTest, OddNamesShowAndCopyAsThemselves)
+{
+    // "ab\n" is crafted so that a raw copy would hold a line naming the real folder ab.
+    const std::vector<std::string> names = { "a\nb", "ab", "ab\n", "cr\rx", "crx", "\xe9t\xe9", "back\\n",
+                                             "\xe2\x80\xae" "evil", "tab\tx" };
+    for (const std::string& name : names) tree.Make({ name + "/" });
+    Search(tree.Root());
+    const std::vector<std::string> shown = { "a\\nb", "ab", "ab\\n", "back\\\\n", "cr\\rx", "crx",
+                                             "tab\\tx", "\\u{202E}evil", "\\xE9t\\xE9" };
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), shown.size());
+
+    // The list: what it shows of each line, as an assistive tool reads it too.
+    QAccessibleInterface* tool = QAccessible::queryAccessibleInterface(window->resultList());
+    ASSERT_NE(tool, nullptr);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < tool->childCount(); i++) drawn.push_back(tool->child(i)->text(QAccessible::Name).toStdString());
+    std::vector<std::string> expected;
+    for (const std::string& name : shown) expected.push_back(tree.Path(name));
+    EXPECT_EQ(drawn, expected);
+    ResultList* list = window->resultList();
+    EXPECT_GT(list->textWidth(lines[0].data(), (int)lines[0].size()), list->textWidth(lines[1].data(), (int)lines[1].size()))
+        << "a\\nb is drawn wider than ab";
+
+    // The copied text: one line per folder, in the same visible form.
+    Trigger(IDM_COPY);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    std::string text = copied->text().toStdString();
+    std::string joined;
+    for (const std::string& line : expected) joined += (joined.empty() ? "" : "\n") + line;
+    EXPECT_EQ(text, joined);
+    EXPECT_EQ((size_t)std::count(text.begin(), text.end(), '\n') + 1, lines.size());
+
+    // Beside it, the exact bytes as file URIs, one a line.
+    ASSERT_TRUE(copied->hasFormat("text/uri-list"));
+    QList<QByteArray> uris = copied->data("text/uri-list").split('\n');
+    ASSERT_EQ(uris.size(), (qsizetype)lines.size() + 1);
+    EXPECT_TRUE(uris.last().isEmpty());
+    for (size_t i = 0; i < lines.size(); i++) {
+        QByteArray uri = uris[(qsizetype)i];
+        ASSERT_TRUE(uri.endsWith('\r')) << uri.toStdString();
+        uri.chop(1);
+        ASSERT_TRUE(uri.startsWith("file:///")) << uri.toStdString();
+        EXPECT_EQ(QByteArray::fromPercentEncoding(uri.mid(7)).toStdString(), lines[i]);
+        for (char c : uri) EXPECT_TRUE(c > ' ' && c < 0x7F) << uri.toStdString();
+    }
+    // Qt reads them back to the same folders.
+    QList<QUrl> urls = copied->urls();
+    ASSERT_EQ(urls.size(), (qsizetype)lines.size());
+    EXPECT_EQ(QFile::encodeName(urls[0].toLocalFile()).toStdString(), lines[0]);
+
+    // Copy Line: the same two forms for the one line, the last one, in view.
+    const size_t last = lines.size() - 1;
+    Hover(list, list->lineRect((int)last).center());
+    Pump();
+    ASSERT_TRUE(PrepareContextMenu());
+    Trigger(IDM_COPYLINE);
+    copied = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(copied->text().toStdString(), expected[last]);
+    EXPECT_EQ(copied->data("text/uri-list").toStdString(),
+              "file://" + QByteArray(lines[last].c_str()).toPercentEncoding("/").toStdString() + "\r\n");
 }
 
 }  // namespace

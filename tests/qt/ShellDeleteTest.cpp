@@ -8,64 +8,113 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The entries of the shell's table a test stands in front of.
-enum Entry { Listing, Removal, TrashRequest };
-const int EntryCount = TrashRequest + 1;
-
-// The file a stand-in adds, and the folder it waits for; both relative to the
-// test's tree.
-struct LateFile {
-    std::string folder;
-    std::string file;
-    std::string content;
+// The steps of one folder's deletion that a test's action can come right
+// before, in the order a deletion takes them.
+enum Step {
+    BeforeCheck,        // the folder's listing for its check
+    AfterCheck,         // that listing has just been read and closed
+    BeforeSetAside,
+    BeforeRemoval,
+    BeforeTrash,
+    BeforeRecheck,      // the listing of the folder in the trash
+    BeforeUntrash
 };
 
-// The shell's own table, the test's tree and each stand-in's file.
-static const Port* realPort;
-static TempTree* trees;
-static LateFile lateFiles[EntryCount];
+// An action for one step of one folder's deletion; it runs once.
+struct Armed {
+    Step step;
+    std::string folder;
+    std::function<void()> action;
+};
 
-// Adds the entry's file when path is the folder it waits for.
-static void AddLateFile(Entry entry, const std::string& path)
+// The shell's own table, the actions armed, and the deletion under way:
+// the line of the folder being deleted and how many of its listings closed.
+static const Port* shellPort;
+static std::vector<Armed> armedActions;
+static std::string deleting;
+static int listingsClosed;
+
+// Runs the actions armed for step of the folder being deleted.
+static void RunArmed(Step step)
 {
-    const LateFile& late = lateFiles[entry];
-    if (path == trees->Path(late.folder)) trees->File(late.file, late.content);
+    for (Armed& armed : armedActions) {
+        if (armed.step != step || armed.folder != deleting || !armed.action) continue;
+        std::function<void()> action = std::move(armed.action);
+        armed.action = nullptr;
+        action();
+    }
 }
 
 class DeleteTest : public ShellTest {
 protected:
-    // Right before entry is called for folder, adds file with content, then
-    // calls through to the shell's own entry.
-    void AddFileBefore(Entry entry, const std::string& folder, const std::string& file,
-                       const std::string& content = "x")
+    void SetUp() override
     {
-        realPort = &original;
-        trees = &tree;
-        lateFiles[entry] = { folder, file, content };
-        switch (entry) {
-        case Listing:
-            table->openListing = [](char* path, int length, int followLink) {
-                AddLateFile(Listing, std::string(path, length));
-                return realPort->openListing(path, length, followLink);
-            };
-            break;
-        case Removal:
-            table->removeFolder = [](const char* path) {
-                AddLateFile(Removal, path);
-                return realPort->removeFolder(path);
-            };
-            break;
-        case TrashRequest:
-            table->recycleFolder = [](const char* path) {
-                AddLateFile(TrashRequest, path);
-                return realPort->recycleFolder(path);
-            };
-            break;
-        }
+        ShellTest::SetUp();
+        shellPort = &original;
+        armedActions.clear();
+        deleting.clear();
+    }
+
+    // Runs action right before step of the deletion of the folder at path,
+    // in front of the shell's own entries of its table.
+    void Before(Step step, const std::string& path, std::function<void()> action)
+    {
+        armedActions.push_back({ step, path, std::move(action) });
+        table->openDeletion = [](const char* line, int length, int startLength) {
+            deleting.assign(line, (size_t)length);
+            listingsClosed = 0;
+            return shellPort->openDeletion(line, length, startLength);
+        };
+        table->listDeletion = [](void* folder) {
+            RunArmed(listingsClosed == 0 ? BeforeCheck : BeforeRecheck);
+            return shellPort->listDeletion(folder);
+        };
+        table->closeListing = [](void* listing) {
+            shellPort->closeListing(listing);
+            if (!deleting.empty() && ++listingsClosed == 1) RunArmed(AfterCheck);
+        };
+        table->setAsideFile = [](void* folder, const char* name) {
+            RunArmed(BeforeSetAside);
+            return shellPort->setAsideFile(folder, name);
+        };
+        table->removeDeletion = [](void* folder) {
+            RunArmed(BeforeRemoval);
+            return shellPort->removeDeletion(folder);
+        };
+        table->trashDeletion = [](void* folder) {
+            RunArmed(BeforeTrash);
+            return shellPort->trashDeletion(folder);
+        };
+        table->untrashDeletion = [](void* folder) {
+            RunArmed(BeforeUntrash);
+            return shellPort->untrashDeletion(folder);
+        };
+        table->closeDeletion = [](void* folder) {
+            shellPort->closeDeletion(folder);
+            deleting.clear();
+        };
+    }
+
+    // Right before step of the deletion of folder, adds file with content.
+    void AddFileBefore(Step step, const std::string& folder, const std::string& file, const std::string& content = "x")
+    {
+        Before(step, tree.Path(folder), [this, file, content] { tree.File(file, content); });
     }
 
     std::string Trash(const std::string& relative) const
@@ -109,7 +158,7 @@ TEST_F(DeleteTest, ForGoodTheSelectedFoldersGoAndAChangedOneStays)
     EXPECT_EQ(Status(), "3 / 4 Folders");
     ASSERT_TRUE(window->deleteButton()->isEnabled());
     // A file reaches b right before its removal: the file system refuses.
-    AddFileBefore(Removal, tag + "b", tag + "b/late.txt", "kept");
+    AddFileBefore(BeforeRemoval, tag + "b", tag + "b/late.txt", "kept");
     Click(window->deleteButton());
     Pump();
     EXPECT_FALSE(tree.Exists(tag + "a"));
@@ -133,21 +182,23 @@ TEST_F(DeleteTest, IntoTheTrashWithItsInfoAndNothingLost)
     Pump();
     // A file reaches "keep" right before its check: it is not trashed. One
     // reaches "late" after the check, right before the request: the folder
-    // goes to the trash with the file in it, nothing lost.
-    AddFileBefore(Listing, tag + "keep", tag + "keep/new.txt");
-    AddFileBefore(TrashRequest, tag + "late", tag + "late/after-check.txt", "data");
+    // is seen holding it in the trash and goes back, the file in it.
+    AddFileBefore(BeforeCheck, tag + "keep", tag + "keep/new.txt");
+    AddFileBefore(BeforeTrash, tag + "late", tag + "late/after-check.txt", "data");
     Click(window->deleteButton());
     Pump();
     EXPECT_TRUE(tree.Exists(tag + "keep/new.txt"));
-    for (const char* name : { "late", "moved", "gone" }) {
+    EXPECT_TRUE(tree.Exists(tag + "late/after-check.txt"));
+    EXPECT_FALSE(Exists(Trash("files/" + tag + "late")));
+    EXPECT_FALSE(Exists(Trash("info/" + tag + "late.trashinfo")));
+    for (const char* name : { "moved", "gone" }) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(tree.Exists(tag + name));
         EXPECT_TRUE(Exists(Trash("files/" + tag + name)));
         EXPECT_TRUE(Exists(Trash("info/" + tag + name + ".trashinfo")));
     }
-    EXPECT_TRUE(Exists(Trash("files/" + tag + "late/after-check.txt")));
-    EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path(tag + "keep") });
-    EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
+    EXPECT_EQ(Lines(), (std::vector<std::string>{ tree.Path(tag + "keep"), tree.Path(tag + "late") }));
+    EXPECT_EQ(SelectedLines(), (std::vector<int>{ 0, 1 }));
 }
 
 TEST_F(DeleteTest, AFolderInsideTheTrashIsRemovedForGood)
@@ -166,6 +217,59 @@ TEST_F(DeleteTest, AFolderInsideTheTrashIsRemovedForGood)
     RemoveTree(inside);
 }
 
+// Folders of the user's own that are only named like a trash go to the
+// trash like any; only this user's real trash folders count as the trash.
+TEST_F(DeleteTest, FoldersNamedLikeATrashGoToTheTrash)
+{
+    RemoveTree(Trash(""));
+    std::string uid = std::to_string(geteuid());
+    tree.Make({ ".Trash-2024/photos/empty/", ".Trash/7/x/empty/", ".Trash-" + uid + "/files/empty/", "Trash/files/empty/" });
+    SetRecycle(true);
+    Search(tree.Root());
+    ASSERT_EQ(Lines().size(), 4u);
+    Trigger(IDM_SELALL);
+    Pump();
+    Click(window->deleteButton());
+    Pump();
+    EXPECT_TRUE(Lines().empty());
+    std::vector<std::string> trashed;
+    for (const std::string& name : { std::string("empty"), std::string("empty.2"), std::string("empty.3"),
+                                     std::string("empty.4") })
+        if (Exists(Trash("files/" + name)) && Exists(Trash("info/" + name + ".trashinfo"))) trashed.push_back(name);
+    EXPECT_EQ(trashed.size(), 4u) << "all four went to the home trash, none was deleted for good";
+    RemoveTree(Trash(""));
+}
+
+// A folder inside the trash at the top of its own mount is deleted for good,
+// as one inside the home trash is. Needs root, for a mount of its own.
+TEST_F(DeleteTest, AFolderInsideTheMountsTrashIsRemovedForGood)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own here (" << strerror(errno) << "); it needs root";
+    std::string top = tree.Path("disk");
+    ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+    ASSERT_EQ(mount("qxtrash", top.c_str(), "tmpfs", 0, "size=1m"), 0) << strerror(errno);
+    std::string own = top + "/.Trash-" + std::to_string(geteuid());
+    std::string shared = top + "/.Trash";
+    tree.Make({ "disk/.Trash-" + std::to_string(geteuid()) + "/files/old/empty/", "disk/.Trash/" + std::to_string(geteuid()) + "/files/old/empty/", "disk/kept/empty/" });
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    SetRecycle(true);
+    Search(top);
+    ASSERT_EQ(Lines().size(), 3u);
+    Trigger(IDM_SELALL);
+    Pump();
+    Click(window->deleteButton());
+    Pump();
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(Exists(own + "/files/old/empty"));
+    EXPECT_FALSE(Exists(shared + "/" + std::to_string(geteuid()) + "/files/old/empty"));
+    // Neither went to a trash a second time; the other went to the mount's trash.
+    EXPECT_FALSE(Exists(own + "/files/empty.2"));
+    EXPECT_TRUE(Exists(shared + "/" + std::to_string(geteuid()) + "/files/empty") || Exists(own + "/files/empty"));
+    EXPECT_FALSE(Exists(Trash("files/empty")));
+    EXPECT_EQ(umount2(top.c_str(), MNT_DETACH), 0);
+}
+
 TEST_F(DeleteTest, DsktpIniFoldersGoWithTheirOneFileOnly)
 {
     std::string tag = Tag();
@@ -176,7 +280,7 @@ TEST_F(DeleteTest, DsktpIniFoldersGoWithTheirOneFileOnly)
     Trigger(IDM_SELALL);
     Pump();
     // b gains a second file right before its check: it stays whole.
-    AddFileBefore(Listing, tag + "b", tag + "b/other.txt");
+    AddFileBefore(BeforeCheck, tag + "b", tag + "b/other.txt");
     Click(window->deleteButton());
     Pump();
     EXPECT_FALSE(tree.Exists(tag + "a")) << "the file's own name, in its own case, was deleted";
@@ -203,4 +307,285 @@ TEST_F(DeleteTest, TheContextMenusLineAloneWhetherSelectedOrNot)
     EXPECT_EQ(Status(), "1 / 2 Folders");
 }
 
+// What a racer does to the listed folder x at one step of its deletion.
+enum Race {
+    AddsFile,               // puts a file into it by its path
+    SwapsForLink,           // swaps it with a link to a folder outside (RENAME_EXCHANGE)
+    SwapsForFullFolder      // swaps it with a folder that holds a file
+};
+
+// Who a file or folder is, to find it again wherever it went.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+Identity IdentityOf(const std::string& path)
+{
+    Identity id;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) id = { st.st_dev, st.st_ino };
+    return id;
+}
+
+bool operator==(const Identity& a, const Identity& b)
+{
+    return a.device == b.device && a.inode == b.inode;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : "<missing>";
+}
+
+// The names in a folder, sorted; none when it can't be read.
+std::vector<std::string> NamesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RaceTest : public DeleteTest {
+protected:
+    // The tree of one race: the listed folder x (with its desktop.ini in the
+    // Dsktp.ini mode), a folder outside with a desktop.ini of its own and a
+    // link to it, and a folder that holds a file.
+    void MakeRaceTree(bool dsktpIni)
+    {
+        tree.Make({ "x/" });
+        if (dsktpIni) tree.File("x/desktop.ini", "[x]");
+        tree.File("outside/desktop.ini", "[outside]");
+        tree.File("outside/keep.txt", "keep");
+        tree.File("full/kept.txt", "full");
+        ASSERT_EQ(symlink(tree.Path("outside").c_str(), tree.Path("link").c_str()), 0);
+        checked = IdentityOf(tree.Path("x"));
+        fullFolder = IdentityOf(tree.Path("full"));
+    }
+
+    // The action of race on x.
+    std::function<void()> Racer(Race race)
+    {
+        std::string x = tree.Path("x");
+        switch (race) {
+        case AddsFile:
+            return [this, x] { raced = lateFileMade = WriteNew(x + "/late.txt", "late"); };
+        case SwapsForLink:
+            return [this, x] { raced = Exchange(x, tree.Path("link")); };
+        case SwapsForFullFolder:
+            return [this, x] { raced = Exchange(x, tree.Path("full")); };
+        }
+        return nullptr;
+    }
+
+    static bool WriteNew(const std::string& path, const std::string& text)
+    {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+        close(fd);
+        return written;
+    }
+
+    static bool Exchange(const std::string& a, const std::string& b)
+    {
+        return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+    }
+
+    // Where the folder with identity id is now: in the tree, in the trash,
+    // or "" when it is gone.
+    std::string Find(const Identity& id) const
+    {
+        for (const char* name : { "x", "link", "full" })
+            if (IdentityOf(tree.Path(name)) == id) return tree.Path(name);
+        for (const std::string& name : NamesIn(Trash("files")))
+            if (IdentityOf(Trash("files/" + name)) == id) return Trash("files/" + name);
+        return "";
+    }
+
+    // Deletes x, the one line, as the Delete button does.
+    void DeleteTheLine()
+    {
+        ASSERT_EQ(Lines(), std::vector<std::string>{ tree.Path("x") });
+        Trigger(IDM_SELALL);
+        Pump();
+        Click(window->deleteButton());
+        Pump();
+    }
+
+    // Whatever raced, nothing outside x was touched and nothing was lost:
+    // x went, as it was found, and its line with it, or x stayed with all
+    // it holds, and so did its line, selected.
+    void ExpectNothingTakenThatShouldStay(bool dsktpIni, bool done)
+    {
+        EXPECT_EQ(ReadText(tree.Path("outside/desktop.ini")), "[outside]");
+        EXPECT_EQ(ReadText(tree.Path("outside/keep.txt")), "keep");
+        std::string full = Find(fullFolder);
+        ASSERT_NE(full, "") << "the full folder is gone";
+        EXPECT_EQ(full.compare(0, tree.Root().size(), tree.Root()), 0) << "the full folder went to the trash";
+        EXPECT_EQ(ReadText(full + "/kept.txt"), "full");
+        std::string checkedNow = Find(checked);
+        bool inTrash = !checkedNow.empty() && checkedNow.compare(0, tree.Root().size(), tree.Root()) != 0;
+        if (lateFileMade) {
+            ASSERT_NE(checkedNow, "") << "the racer's file went with its folder";
+            EXPECT_EQ(ReadText(checkedNow + "/late.txt"), "late");
+            EXPECT_FALSE(inTrash) << "a folder that took in a file went to the trash";
+        }
+        EXPECT_EQ(Lines().empty(), done);
+        if (done) {
+            if (inTrash) {
+                std::vector<std::string> found;
+                if (dsktpIni) found.push_back("desktop.ini");
+                EXPECT_EQ(NamesIn(checkedNow), found) << "in the trash, it holds what was found in it";
+            }
+        } else {
+            EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
+            ASSERT_NE(checkedNow, "") << "the folder is gone, its line kept";
+            EXPECT_FALSE(inTrash);
+            if (dsktpIni) EXPECT_EQ(ReadText(checkedNow + "/desktop.ini"), "[x]") << "a folder kept keeps its desktop.ini";
+        }
+        // Nothing stray beside the folders, and every folder in the trash has its info file.
+        for (const std::string& name : NamesIn(tree.Root()))
+            EXPECT_TRUE(name == "full" || name == "link" || name == "outside" || name == "x") << name << " is stray";
+        std::vector<std::string> infos;
+        for (const std::string& name : NamesIn(Trash("files"))) infos.push_back(name + ".trashinfo");
+        EXPECT_EQ(NamesIn(Trash("info")), infos);
+    }
+
+    Identity checked, fullFolder;
+    bool lateFileMade = false;      // the racer's file was made
+    bool raced = false;             // the racer's action took effect
+};
+
 }  // namespace
+
+// A racer acts between the check and each later step, on one folder per
+// case; the folder goes only as it was checked, and nothing else goes.
+TEST_F(RaceTest, EveryStepAfterTheCheck)
+{
+    const struct {
+        const char* what;
+        bool recycle, dsktpIni;
+        Step step;
+        Race race;
+        bool done;
+    } cases[] = {
+        { "for good", false, false, BeforeRemoval, AddsFile, false },
+        { "for good", false, false, BeforeRemoval, SwapsForLink, false },
+        { "for good", false, false, BeforeRemoval, SwapsForFullFolder, false },
+        { "Dsktp.ini for good", false, true, AfterCheck, AddsFile, false },
+        { "Dsktp.ini for good", false, true, AfterCheck, SwapsForLink, false },
+        { "Dsktp.ini for good", false, true, AfterCheck, SwapsForFullFolder, false },
+        { "Dsktp.ini for good", false, true, BeforeSetAside, SwapsForLink, false },
+        { "Dsktp.ini for good", false, true, BeforeRemoval, AddsFile, false },
+        { "Dsktp.ini for good", false, true, BeforeRemoval, SwapsForLink, false },
+        { "Dsktp.ini for good", false, true, BeforeRemoval, SwapsForFullFolder, false },
+        { "trash", true, false, AfterCheck, AddsFile, false },
+        { "trash", true, false, AfterCheck, SwapsForLink, false },
+        { "trash", true, false, AfterCheck, SwapsForFullFolder, false },
+        // Once in the trash, the folder is out of the racer's reach by its path.
+        { "trash", true, false, BeforeRecheck, AddsFile, true },
+        { "trash", true, false, BeforeRecheck, SwapsForFullFolder, true },
+        { "Dsktp.ini into the trash", true, true, AfterCheck, AddsFile, false },
+        { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForLink, false },
+        { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForFullFolder, false },
+    };
+    const char* const stepNames[] = { "before the check", "after the check", "before the set-aside",
+                                      "before the removal", "before the trash", "before the recheck",
+                                      "before the untrash" };
+    const char* const raceNames[] = { "adds a file", "swaps it for a link", "swaps it for a full folder" };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + stepNames[c.step] + ", the racer " + raceNames[c.race]);
+        RemoveTree(Trash(""));
+        RemoveTree(tree.Root());
+        ASSERT_EQ(mkdir(tree.Root().c_str(), 0700), 0);
+        lateFileMade = raced = false;
+        MakeRaceTree(c.dsktpIni);
+        SetRecycle(c.recycle);
+        if (window->dsktpIniBox()->isChecked() != c.dsktpIni) Click(window->dsktpIniBox());
+        Search(tree.Root());
+        armedActions.clear();
+        Before(c.step, tree.Path("x"), Racer(c.race));
+        DeleteTheLine();
+        EXPECT_FALSE(armedActions[0].action) << "the racer never ran";
+        EXPECT_EQ(raced, c.step != BeforeRecheck) << "the racer could reach the folder by its path";
+        ExpectNothingTakenThatShouldStay(c.dsktpIni, c.done);
+        if (::testing::Test::HasFailure()) break;
+    }
+    RemoveTree(Trash(""));
+}
+
+// Put back from the trash, a folder whose name was taken meanwhile stays in
+// the trash, restorable with its info file; its line stays selected.
+TEST_F(RaceTest, ANameTakenMeanwhileKeepsItInTheTrash)
+{
+    RemoveTree(Trash(""));
+    MakeRaceTree(false);
+    SetRecycle(true);
+    Search(tree.Root());
+    Before(AfterCheck, tree.Path("x"), Racer(AddsFile));
+    Before(BeforeUntrash, tree.Path("x"), [this] { ASSERT_EQ(mkdir(tree.Path("x").c_str(), 0755), 0); });
+    DeleteTheLine();
+    ASSERT_TRUE(lateFileMade);
+    std::string checkedNow = Find(checked);
+    EXPECT_EQ(checkedNow, Trash("files/x"));
+    EXPECT_EQ(ReadText(checkedNow + "/late.txt"), "late");
+    EXPECT_EQ(NamesIn(Trash("info")), std::vector<std::string>{ "x.trashinfo" });
+    EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("x") });
+    EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
+    RemoveTree(Trash(""));
+}
+
+// A file system mounted on the folder between the check and the next step:
+// the mount's root is another folder, so nothing goes, and the folder under
+// the mount keeps all it held. Needs root, for a mount of its own.
+TEST_F(RaceTest, AMountPointIsNeverTaken)
+{
+    // The test's thread gets a mount namespace of its own, so the mounts go
+    // with the process whatever happens.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own here (" << strerror(errno) << "); it needs root";
+    const struct {
+        const char* what;
+        bool recycle, dsktpIni;
+        Step step;
+    } cases[] = {
+        { "for good", false, false, BeforeRemoval },
+        { "Dsktp.ini for good", false, true, AfterCheck },
+        { "Dsktp.ini for good", false, true, BeforeRemoval },
+        { "trash", true, false, AfterCheck },
+        { "Dsktp.ini into the trash", true, true, AfterCheck },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(Trash(""));
+        RemoveTree(tree.Root());
+        ASSERT_EQ(mkdir(tree.Root().c_str(), 0700), 0);
+        MakeRaceTree(c.dsktpIni);
+        SetRecycle(c.recycle);
+        if (window->dsktpIniBox()->isChecked() != c.dsktpIni) Click(window->dsktpIniBox());
+        Search(tree.Root());
+        armedActions.clear();
+        std::string x = tree.Path("x");
+        bool mounted = false;
+        Before(c.step, x, [&] {
+            mounted = mount("qxrace", x.c_str(), "tmpfs", 0, "size=64k") == 0;
+            if (mounted) WriteNew(x + "/on-the-mount.txt", "mounted");
+        });
+        DeleteTheLine();
+        ASSERT_TRUE(mounted) << strerror(errno);
+        EXPECT_EQ(ReadText(x + "/on-the-mount.txt"), "mounted");
+        EXPECT_EQ(umount2(x.c_str(), MNT_DETACH), 0);
+        ExpectNothingTakenThatShouldStay(c.dsktpIni, false);
+        EXPECT_EQ(Find(checked), x);
+    }
+    RemoveTree(Trash(""));
+}

@@ -55,7 +55,7 @@ protected:
     MainWindow* window = nullptr;
     CoreState state;
     Port* table = nullptr;
-    Port original;                      // the table as the shell filled it
+    Port original = {};                 // the table as the shell filled it
     std::vector<int> pauses;            // the pauses asked for, in milliseconds
     std::vector<std::string> statuses;  // every status text, in order
     bool shiftHeld = false;

@@ -9,6 +9,14 @@
 #include <QCheckBox>
 #include <QTest>
 #include <fstream>
+#include <memory>
+#include <atomic>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <thread>
 #include <sstream>
 #include <stdint.h>
 #include <string.h>
@@ -166,6 +174,158 @@ TEST_F(SettingsTest, HistoryPicksWithAndWithoutShift)
     Pump(20);
     EXPECT_EQ(History(), (std::vector<std::string>{ tree.Path("c"), tree.Path("a") }));
     EXPECT_EQ(FolderText(), "typed");
+}
+
+// Watches a FIFO from another thread while the program runs: it counts the
+// opens for reading it finds waiting (and lets them go on to an end of
+// file) and the bytes written into it (taking them, so a waiting writer
+// goes on too). Nothing the program does may be seen here.
+class FifoWatch {
+public:
+    explicit FifoWatch(const std::string& path) : path(path), thread([this] { Watch(); }) {}
+    ~FifoWatch() { Stop(); }
+    void Stop()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::atomic<int> readers{ 0 };
+    std::atomic<int> bytesWritten{ 0 };
+
+private:
+    void Watch()
+    {
+        while (!stop) {
+            // Only a reader that has it open lets a non-blocking writer open it.
+            int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                readers++;
+                close(writer);
+            }
+            int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (reader >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                char bytes[4096];
+                ssize_t got;
+                while ((got = read(reader, bytes, sizeof(bytes))) > 0) bytesWritten += (int)got;
+                close(reader);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::string path;
+    std::atomic<bool> stop{ false };
+    std::thread thread;
+};
+
+// A settings place that is no regular file, a link to one or not: it counts
+// as no file at start, and is never opened, at start or at the save.
+TEST_F(SettingsTest, APlaceThatIsNoFileIsLeftAlone)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& place)> make;
+        mode_t kind;
+    } cases[] = {
+        { "a FIFO", [](const std::string& place) { ASSERT_EQ(mkfifo(place.c_str(), 0644), 0); }, S_IFIFO },
+        { "a folder", [](const std::string& place) { ASSERT_EQ(mkdir(place.c_str(), 0755), 0); }, S_IFDIR },
+        { "a link to a device", [](const std::string& place) { ASSERT_EQ(symlink("/dev/zero", place.c_str()), 0); },
+          S_IFCHR },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseWindow();
+        RemoveTree(settingsPath);
+        c.make(settingsPath);
+        std::unique_ptr<FifoWatch> watch;
+        if (c.kind == S_IFIFO) watch.reset(new FifoWatch(settingsPath));
+        tree.Make({ "a/" });
+        OpenWindow();
+        // Defaults, as without a file: the window keeps its own size.
+        EXPECT_GT(state.settings.windowRect.right, state.settings.windowRect.left);
+        EXPECT_TRUE(History().empty());
+        Search(tree.Path("a"));
+        CloseWindow();
+        if (watch) {
+            watch->Stop();
+            EXPECT_EQ(watch->readers, 0) << "the program opened it to read and waited";
+            EXPECT_EQ(watch->bytesWritten, 0) << "the program wrote the settings into it";
+        }
+        struct stat st;
+        ASSERT_EQ(stat(settingsPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "left as it was";
+        OpenWindow();
+    }
+    CloseWindow();
+    RemoveTree(settingsPath);
+    OpenWindow();
+}
+
+// A link the user made to a settings file elsewhere stays a link: the file it
+// leads to is read and written whole beside itself, and a write that fails
+// half way leaves it as it was; a link that leads nowhere makes no file.
+TEST_F(SettingsTest, ALinkToTheFileStaysALink)
+{
+    const std::string own = tree.Path("own");
+    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+    const std::string target = own + "/my.qnf";
+    const std::string before = Block(5, 6, 405, 306, 1, 0, 0, 0, 0) + "/kept/entry/one" + '\0' + "/kept/entry/two" + '\0';
+    CloseWindow();
+    std::ofstream(target, std::ios::binary) << before;
+    unlink(settingsPath.c_str());
+    ASSERT_EQ(symlink(target.c_str(), settingsPath.c_str()), 0);
+    OpenWindow();
+    EXPECT_EQ(History(), (std::vector<std::string>{ "/kept/entry/one", "/kept/entry/two" }));
+    EXPECT_EQ(state.settings.dsktpIni, 1u);
+
+    // Written whole: a write cut short by the file size limit leaves it as it
+    // was, although the history has a new entry to write.
+    tree.Make({ "newer/" });
+    Search(tree.Path("newer"));
+    struct rlimit limit, small = { 60, 60 };
+    getrlimit(RLIMIT_FSIZE, &limit);
+    small.rlim_max = limit.rlim_max;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CloseWindow();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string now;
+    {
+        std::ifstream in(target, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        now = bytes.str();
+    }
+    EXPECT_EQ(now, before) << "the file was cut or overwritten in part";
+
+    // Written, and still the user's link.
+    OpenWindow();
+    Search(tree.Path("newer"));
+    CloseWindow();
+    struct stat st;
+    ASSERT_EQ(lstat(settingsPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str().substr(48), tree.Path("newer") + '\0' + "/kept/entry/one" + '\0' + "/kept/entry/two" + '\0');
+    DIR* folder = opendir(own.c_str());
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(folder))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(folder);
+    EXPECT_EQ(names, std::vector<std::string>{ "my.qnf" }) << "nothing stray beside it";
+
+    // A link that leads nowhere: defaults, and no file made at its end.
+    unlink(target.c_str());
+    OpenWindow();
+    EXPECT_TRUE(History().empty());
+    CloseWindow();
+    EXPECT_NE(access(target.c_str(), F_OK), 0) << "the save made a file at the link's end";
+    ASSERT_EQ(lstat(settingsPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    unlink(settingsPath.c_str());
+    OpenWindow();
 }
 
 }  // namespace

@@ -138,14 +138,14 @@ def run_to_end(scratch, args, display=False, timeout=WAIT_SECONDS):
 class Program:
     """The program running in its window, read over AT-SPI."""
 
-    def __init__(self, scratch, *args):
+    def __init__(self, scratch, *args, cwd=None):
         # Imported here: the command-line tests run without an accessibility bus.
         import pyatspi
         from gi.repository import Atspi
         self.pyatspi = pyatspi
         self.log = open(os.path.join(scratch.root, "program.log"), "wb")
         self.process = subprocess.Popen([scratch.binary] + list(args), env=scratch.environment(),
-                                        cwd=scratch.home, stdin=subprocess.DEVNULL,
+                                        cwd=cwd or scratch.home, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         desktop = pyatspi.Registry.getDesktop(0)
         # Nothing cached: every read asks the program, as the window is now.

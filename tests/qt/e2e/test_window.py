@@ -1,9 +1,16 @@
 """The program in its window on X, started on a folder tree each test makes,
 read and driven over AT-SPI as a screen reader does (and by real clicks and
 keys where the user's own input is the point)."""
+import codecs
+import ctypes
 import os
 import re
+import select
+import stat
+import struct
 import subprocess
+import threading
+import time
 import unittest
 import urllib.parse
 
@@ -11,7 +18,13 @@ from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, rea
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
-REPLACEMENT = "\ufffd"
+
+def _escape_bytes(error):
+    """Bytes that are not UTF-8 as the list shows them: \\xHH each, upper case."""
+    return "".join("\\x%02X" % b for b in error.object[error.start:error.end]), error.end
+
+
+codecs.register_error("quarnevix-visible", _escape_bytes)
 
 # Five empty folders, in the order of their lines, and two that are not:
 # "beta" holds a folder, "full" a file. "Zulu" comes first in byte order,
@@ -23,9 +36,10 @@ FILES = [b"full/note.txt"]
 
 
 def line_of(root, relative):
-    """The line of a folder as the list shows it: its path, bytes that are not
-    UTF-8 shown as U+FFFD."""
-    return os.path.join(root, relative).decode("utf-8", errors="replace")
+    """The line of a folder as the list shows it: its path, each byte that is
+    not UTF-8 shown as \\xHH (the trees here hold no other byte the list
+    escapes)."""
+    return os.path.join(root, relative).decode("utf-8", errors="quarnevix-visible")
 
 
 class WindowTest(unittest.TestCase):
@@ -37,8 +51,8 @@ class WindowTest(unittest.TestCase):
         # A blank in the searched folder's name, as in many a user's folder.
         self.root = make_tree(self.scratch.folder("my tree"), EMPTY, FILES)
 
-    def start(self, *args):
-        program = Program(self.scratch, *args)
+    def start(self, *args, cwd=None, scratch=None):
+        program = Program(scratch or self.scratch, *args, cwd=cwd)
         self.addCleanup(program.stop)
         return program
 
@@ -74,7 +88,7 @@ class ScreenReaderTest(WindowTest):
         self.assertEqual(program.check_boxes(), [("One Stage", False), ("Dsktp.ini", False)])
         expected = [(line_of(self.root, e), False) for e in EMPTY]
         self.assertEqual(program.lines(), expected)
-        self.assertEqual(program.lines()[-1][0], os.fsdecode(self.root) + "/" + REPLACEMENT + "t" + REPLACEMENT)
+        self.assertEqual(program.lines()[-1][0], os.fsdecode(self.root) + "/\\xE9t\\xE9")
         table = program.result_list().queryTable()
         self.assertEqual((table.nRows, table.nColumns, table.nSelectedRows), (len(EMPTY), 1, 0))
 
@@ -214,6 +228,216 @@ class TrashTest(WindowTest):
             self.assertIsNotNone(match, "trash info %r" % info)
             self.assertEqual(match.group(1), urllib.parse.quote(original, safe="/"))
             self.assertEqual(urllib.parse.unquote_to_bytes(match.group(1)), original)
+
+
+class InotifyRacer:
+    """Watches folders with inotify and, at the first sign of the program in
+    each (an open, a read of its listing, a close), puts a file into it by
+    its path, as fast as it can: the moment between a deletion's check and
+    its next step. Remembers the files it made."""
+
+    IN_ACCESS, IN_OPEN, IN_CLOSE_NOWRITE = 0x1, 0x20, 0x10
+    IN_ONLYDIR = 0x01000000
+    EVENT = struct.Struct("iIII")
+
+    def __init__(self, folders):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self.folders = {}
+        for folder in folders:
+            wd = self.libc.inotify_add_watch(self.fd, folder, self.IN_OPEN | self.IN_ACCESS | self.IN_CLOSE_NOWRITE
+                                             | self.IN_ONLYDIR)
+            if wd < 0:
+                raise OSError(ctypes.get_errno(), "inotify_add_watch %r" % folder)
+            self.folders[wd] = folder
+        self.made = set()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        raced = set()
+        while not self.stopping.is_set():
+            ready, _, _ = select.select([self.fd], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                continue
+            at = 0
+            while at < len(data):
+                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
+                at += self.EVENT.size + length
+                folder = self.folders.get(wd)
+                if folder is None or wd in raced:
+                    continue
+                raced.add(wd)
+                try:
+                    with open(os.path.join(folder, b"racer.txt"), "xb") as out:
+                        out.write(b"racer\n")
+                    self.made.add(folder)
+                except OSError:
+                    pass   # the folder is gone from its place already
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        os.close(self.fd)
+
+
+class RaceTest(WindowTest):
+    """The built program deleting under a racer that fills each folder the
+    moment the program looks into it."""
+
+    FOLDERS = 30
+
+    def race(self, recycle, dsktp_ini):
+        # A scratch home of its own, so that each race starts from the default options.
+        scratch = Scratch()
+        self.addCleanup(scratch.remove)
+        names = [b"f%02d" % i for i in range(self.FOLDERS)]
+        root = make_tree(scratch.folder("race"), names, [n + b"/desktop.ini" for n in names] if dsktp_ini else [])
+        program = self.start(os.fsdecode(root), scratch=scratch)
+        if dsktp_ini:
+            self.wait_settled(program, "No Folder")
+            program.act(program.check_box("Dsktp.ini"), "Toggle")
+            self.wait_status(program, "Not yet")
+            program.act(program.button("Search"), "Press")
+        self.wait_settled(program, "0 / %d Folders" % self.FOLDERS)
+        if recycle:
+            program.choose("Set'g", "Recycle")
+        program.choose("Edit", "SelAll")
+        self.wait_status(program, "%d / %d Folders" % (self.FOLDERS, self.FOLDERS))
+        folders = [os.path.join(root, n) for n in names]
+        racer = InotifyRacer(folders)
+        try:
+            program.act(program.button("Delete"), "Press")
+            # Done once every folder is gone or filled by the racer, and the
+            # list holds as many lines as folders are left.
+            program.wait("the deletion to end",
+                         lambda: (sum(1 for f in folders if os.path.lexists(f) and f not in racer.made),
+                                  len(program.lines()), len(os.listdir(root)),
+                                  [name for name, _ in program.buttons()]),
+                         lambda seen: seen[0] == 0 and seen[1] == seen[2] and seen[3] == ["Search", "Delete"])
+        finally:
+            racer.stop()
+        lines = dict((name, selected) for name, selected in program.lines())
+        trash_files = os.path.join(os.fsencode(scratch.data), b"Trash", b"files")
+        in_trash = os.listdir(trash_files) if os.path.isdir(trash_files) else []
+        for folder in folders:
+            line = line_of(root, os.path.basename(folder))
+            with self.subTest(folder=folder):
+                if folder in racer.made:
+                    # It took in a file: it stays, whole, and so does its selected line.
+                    self.assertTrue(os.path.isfile(os.path.join(folder, b"racer.txt")), "the racer's file is lost")
+                    if dsktp_ini:
+                        self.assertTrue(os.path.isfile(os.path.join(folder, b"desktop.ini")),
+                                        "a folder kept lost its desktop.ini")
+                    self.assertEqual(lines.get(line), True, "a folder holding a new file was counted done")
+                else:
+                    self.assertFalse(os.path.lexists(folder), "a folder the racer missed should be gone")
+                    self.assertNotIn(line, lines)
+        # The trash holds only folders as they were found.
+        for name in in_trash:
+            held = sorted(os.listdir(os.path.join(trash_files, name)))
+            self.assertEqual(held, [b"desktop.ini"] if dsktp_ini else [], "in the trash: %r holds %r" % (name, held))
+        self.assertEqual(len(in_trash), self.FOLDERS - len(racer.made) if recycle else 0)
+        self.assertEqual(sorted(os.listdir(root)), sorted(os.path.basename(f) for f in racer.made))
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        return len(racer.made)
+
+    def test_a_racer_filling_every_folder_takes_nothing_with_it(self):
+        for recycle, dsktp_ini in ((1, 0), (1, 1), (0, 1)):
+            with self.subTest(recycle=recycle, dsktp_ini=dsktp_ini):
+                made = self.race(recycle, dsktp_ini)
+                print("[ figures ] recycle %d, dsktp.ini %d: the racer filled %d of %d folders in time"
+                      % (recycle, dsktp_ini, made, self.FOLDERS))
+
+
+class TrashClientTest(WindowTest):
+    """The trashed folders read back with Debian's trash-cli, a client nobody
+    here wrote, as the user's other tools would read them."""
+
+    def trash_cli(self, *args, stdin=b""):
+        env = self.scratch.environment(display=False)
+        done = subprocess.run(list(args), env=env, cwd=self.scratch.home, input=stdin, capture_output=True,
+                              timeout=60)
+        self.assertEqual(done.returncode, 0, "%s: %r" % (args[0], done.stderr))
+        return done.stdout
+
+    def test_trash_list_and_restore(self):
+        # Two of the folders lie in folders of the user's own that are only
+        # named like a trash: they go to the trash like the others.
+        chosen = [b"Zulu", b"beta-x", b".Trash-2024/photos/empty", b".Trash/7/x/empty"]
+        root = make_tree(self.scratch.folder("trashed tree"), chosen)
+        program = self.start(os.fsdecode(root))
+        self.wait_settled(program, "0 / 4 Folders")
+        program.choose("Set'g", "Recycle")
+        program.choose("Edit", "SelAll")
+        self.wait_status(program, "4 / 4 Folders")
+        before = time.time()
+        program.act(program.button("Delete"), "Press")
+        self.wait_settled(program, "No Folder")
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+
+        # Only this tree's: trash-list reads the trashes of every mount too.
+        def listed():
+            return [line for line in self.trash_cli("trash-list").splitlines() if os.fsencode(root) in line]
+
+        seen = {}
+        for line in listed():
+            match = re.fullmatch(rb"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) (.*)", line)
+            self.assertIsNotNone(match, line)
+            seen[match.group(2)] = time.mktime(time.strptime(match.group(1).decode(), "%Y-%m-%d %H:%M:%S"))
+        self.assertEqual(sorted(seen), sorted(os.path.join(root, c) for c in chosen))
+        for when in seen.values():
+            self.assertLessEqual(abs(when - before), 60, "the deletion date")
+
+        # trash-restore offers what was trashed below a folder and puts back the one chosen.
+        self.trash_cli("trash-restore", os.fsdecode(os.path.join(root, b"Zulu")), stdin=b"0\n")
+        self.assertTrue(os.path.isdir(os.path.join(root, b"Zulu")))
+        self.assertEqual(sorted(line.split(b" ", 2)[2] for line in listed()),
+                         sorted(os.path.join(root, c) for c in chosen[1:]))
+
+
+class StartPlaceTest(WindowTest):
+    def test_a_relative_folder_is_made_absolute(self):
+        """A folder given relative to the current folder is searched, listed,
+        remembered and trashed by its absolute path."""
+        base = os.path.join(os.fsencode(self.scratch.home), b"base")
+        make_tree(os.path.join(base, b"rel tree"), [b"one", b"two"])
+        program = self.start("rel tree", cwd=base)
+        self.wait_settled(program, "0 / 2 Folders")
+        absolute = os.path.join(base, b"rel tree")
+        self.assertEqual(program.folder_text(), os.fsdecode(absolute))
+        self.assertEqual(program.lines(), [(line_of(absolute, b"one"), False), (line_of(absolute, b"two"), False)])
+        program.choose("Set'g", "Recycle")
+        program.act(program.item(line_of(absolute, b"one")), "Toggle")
+        self.wait_status(program, "1 / 2 Folders")
+        program.act(program.button("Delete"), "Press")
+        self.wait_settled(program, "0 / 1 Folders")
+        self.assertFalse(os.path.exists(os.path.join(absolute, b"one")))
+        trashed = os.path.join(os.fsencode(self.scratch.data), b"Trash", b"files", b"one")
+        self.assertTrue(os.path.isdir(trashed), "the folder went to the trash")
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        _, _, history = read_settings(self.scratch.settings_path())
+        self.assertEqual(history, [absolute])
+
+    def test_a_settings_place_that_is_a_fifo_never_holds_it_up(self):
+        """The settings place is a FIFO: the window comes up, the program
+        closes, and the FIFO is left as it was."""
+        path = self.scratch.settings_path()
+        os.mkfifo(path)
+        program = self.start_on_tree()
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(path).st_mode), "the FIFO was replaced")
 
 
 if __name__ == "__main__":

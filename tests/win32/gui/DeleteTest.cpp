@@ -271,6 +271,73 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     }
 }
 
+// A file that arrives in a desktop.ini-only folder right after its check,
+// while it is deleted for good: the folder stays, and keeps its desktop.ini
+// with all it holds, whatever the file system reports of the removal.
+TEST_F(DeleteTest, ADsktpIniFolderThatGainsAFileKeepsItsDesktopIni)
+{
+    std::string tag = Tag(tree);
+    tree.File(tag + "plain/desktop.ini", "[plain]");
+    tree.File(tag + "late/desktop.ini", "[late]");
+    SetFileAttributesA(tree.Path(tag + "late/desktop.ini").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetDsktpIni(true);
+    SearchFolder(tree.Root());
+    ASSERT_EQ(ListLines().size(), 2u);
+
+    static std::string target;
+    static std::map<HANDLE, std::string> patterns;
+    static bool armed;
+    target = tree.Path(tag + "late");
+    patterns.clear();
+    armed = true;
+    struct Ops {
+        static HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+        {
+            HANDLE find = FindFirstFileA(pattern, data);
+            if (find != INVALID_HANDLE_VALUE) patterns[find] = pattern;
+            return find;
+        }
+        static BOOL WINAPI Close(HANDLE find)
+        {
+            std::string pattern = patterns[find];
+            patterns.erase(find);
+            BOOL closed = FindClose(find);
+            if (armed && pattern == target + "\\*") {
+                armed = false;
+                HANDLE file = CreateFileA((target + "\\late.txt").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+                DWORD written;
+                WriteFile(file, "arrived late", 12, &written, NULL);
+                CloseHandle(file);
+            }
+            return closed;
+        }
+    };
+    static const FolderEnumOps ops = { Ops::First, FindNextFileA, Ops::Close };
+    UseFolderEnum(&ops);
+    Command(IDM_SELALL);
+
+    ClickButton(app.deleteButton);
+
+    ASSERT_FALSE(armed) << "the file never arrived after the check";
+    EXPECT_FALSE(tree.Exists(tag + "plain"));
+    EXPECT_EQ(ReadFileText(target + "\\desktop.ini"), "[late]");
+    EXPECT_EQ(GetFileAttributesA((target + "\\desktop.ini").c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              (DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(ReadFileText(target + "\\late.txt"), "arrived late");
+    EXPECT_EQ(ListLines(), std::vector<std::string>{ target });
+    EXPECT_TRUE(IsSelected(target));
+    // Nothing was left beside the folders.
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((tree.Root() + "\\*").c_str(), &found);
+    std::set<std::string> names;
+    if (find != INVALID_HANDLE_VALUE) {
+        do names.insert(found.cFileName);
+        while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{ ".", "..", tag + "late" }));
+}
+
 // Folders that hold only desktop.ini: that file and its folder go, in any
 // state of its attributes; a folder that gained a second entry, or whose
 // desktop.ini is in use, stays with all it holds.

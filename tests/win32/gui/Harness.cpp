@@ -78,7 +78,7 @@ void RemoveTree(const std::string& path)
 static std::vector<int> requestedPauses;
 static void (*realPause)(int);
 static std::set<std::string> reportedRemovals;
-static int (*realRemoveFolder)(const char* path);
+static int (*realRemoveFolder)(void* folder);
 
 // Counts the pause asked for and waits only a moment, so that a cancelled
 // walk still shows "Canceled" for a while.
@@ -141,7 +141,7 @@ void CloseApp()
     EndProgram();
     if (app.tooltipWnd && IsWindow(app.tooltipWnd)) DestroyWindow(app.tooltipWnd);
     SetFolderEnumOps(NULL);
-    if (realRemoveFolder) Win32Port()->removeFolder = realRemoveFolder;
+    if (realRemoveFolder) Win32Port()->removeDeletion = realRemoveFolder;
     memset(&app, 0, sizeof(app));
 }
 
@@ -196,18 +196,18 @@ void UseFolderEnum(const FolderEnumOps* ops)
 }
 
 // The port's own removal, noting the folders it reports removed.
-static int NotingRemoveFolder(const char* path)
+static int NotingRemoveFolder(void* folder)
 {
-    int removed = realRemoveFolder(path);
-    if (removed) reportedRemovals.insert(path);
+    int removed = realRemoveFolder(folder);
+    if (removed) reportedRemovals.insert(app.deletionPath);
     return removed;
 }
 
 void WatchRemovals()
 {
     reportedRemovals.clear();
-    if (!realRemoveFolder) realRemoveFolder = Win32Port()->removeFolder;
-    Win32Port()->removeFolder = NotingRemoveFolder;
+    if (!realRemoveFolder) realRemoveFolder = Win32Port()->removeDeletion;
+    Win32Port()->removeDeletion = NotingRemoveFolder;
 }
 
 bool RemovalReported(const std::string& folder)
