@@ -292,6 +292,7 @@ static void ClearTarget(DeletionTarget* target)
     target->name[0] = target->parentPath[0] = target->fileName[0] = target->asideName[0] = 0;
     target->trashName[0] = target->infoName[0] = 0;
     target->removed = 0;
+    target->heldMode = -1;
 }
 
 // 1 for the names a walk never enters: "", "." and "..".
@@ -366,8 +367,28 @@ int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int
     return 1;
 }
 
+int HoldDeletionTarget(DeletionTarget* target)
+{
+    enum { WriteBits = S_IWUSR | S_IWGRP | S_IWOTH, ModeBits = 07777 };
+    if (target->heldMode >= 0) return 1;
+    struct stat st;
+    if (fstat(target->folderFd, &st) != 0) return 0;
+    int mode = (int)(st.st_mode & ModeBits);
+    if (!(mode & WriteBits)) return 1;      // nobody may write it already
+    if (fchmod(target->folderFd, (mode_t)(mode & ~WriteBits)) != 0) return 0;
+    target->heldMode = mode;
+    return 1;
+}
+
+void ReleaseDeletionTarget(DeletionTarget* target)
+{
+    if (target->heldMode >= 0 && target->folderFd >= 0) fchmod(target->folderFd, (mode_t)target->heldMode);
+    target->heldMode = -1;
+}
+
 void CloseDeletionTarget(DeletionTarget* target)
 {
+    ReleaseDeletionTarget(target);
     for (int fd : { target->parentFd, target->folderFd, target->trashFilesFd, target->trashInfoFd })
         if (fd >= 0) close(fd);
     ClearTarget(target);

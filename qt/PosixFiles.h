@@ -50,6 +50,7 @@ struct DeletionTarget {
     int trashInfoFd;
     char trashName[NAME_MAX + 1];
     char infoName[NAME_MAX + 1];
+    int heldMode;                   // its permission bits while it is held against new entries; -1 not held
 };
 
 // Opens the folder that path[0..length) names for its deletion. Its first
@@ -59,8 +60,21 @@ struct DeletionTarget {
 // when there is no such folder: gone, a link, a file, no access, the root.
 int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int startLength);
 
-// Closes whatever the target holds open.
+// Closes whatever the target holds open, and lets the folder take new
+// entries again if it was held against them.
 void CloseDeletionTarget(DeletionTarget* target);
+
+// Holds the opened folder against new entries until it is released or the
+// target is closed, by taking its write permission away: a writer that found
+// the folder before it moved (its path looked up a moment earlier, or a
+// handle to it) is then refused, so a check made while it is held stays
+// true. 0 when it can't be held (not the owner, a file system without
+// permissions); a writer with the power to override permissions is not held
+// off either way. A held folder can't be moved to another parent.
+int HoldDeletionTarget(DeletionTarget* target);
+
+// Gives a held folder its permissions back.
+void ReleaseDeletionTarget(DeletionTarget* target);
 
 // The folder's listing read now, through its handle, as OpenListing gives
 // it; NULL when it can't be read.

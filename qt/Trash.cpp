@@ -369,7 +369,15 @@ int TrashDeletionTarget(DeletionTarget* target, const char* homeTrash)
         if (close(fd) != 0) written = 0;
         int moved = written ? RenameToFreeName(target->parentFd, target->name, target->trashFilesFd, name) : 0;
         if (moved == 1) {
-            if (IsTargetAt(*target, target->trashFilesFd, name)) return TrashMoved;
+            if (IsTargetAt(*target, target->trashFilesFd, name)) {
+                // A rename carries along whoever had found the folder
+                // already: a writer whose lookup of its path came a moment
+                // before. Held from here until it is let go, it takes no
+                // entry that its check in the trash, which comes next, could
+                // miss. Where it can't be held, that check is all there is.
+                HoldDeletionTarget(target);
+                return TrashMoved;
+            }
             // Something else stood at the folder's name by the time of the
             // rename: it goes back there, and its info file goes.
             if (RenameToFreeName(target->trashFilesFd, name, target->parentFd, target->name) == 1)
@@ -385,6 +393,8 @@ int TrashDeletionTarget(DeletionTarget* target, const char* homeTrash)
 int UntrashDeletionTarget(DeletionTarget* target)
 {
     if (target->trashFilesFd < 0 || !IsTargetAt(*target, target->trashFilesFd, target->trashName)) return 0;
+    // Moving a folder to another parent takes its own write permission.
+    ReleaseDeletionTarget(target);
     if (RenameToFreeName(target->trashFilesFd, target->trashName, target->parentFd, target->name) != 1) return 0;
     unlinkat(target->trashInfoFd, target->infoName, 0);
     return 1;

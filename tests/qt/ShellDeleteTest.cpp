@@ -33,7 +33,8 @@ enum Step {
     BeforeRemoval,
     BeforeTrash,
     BeforeRecheck,      // the listing of the folder in the trash
-    BeforeUntrash
+    BeforeUntrash,
+    BeforeClose         // every step has been taken; the folder is let go
 };
 
 // An action for one step of one folder's deletion; it runs once.
@@ -106,6 +107,7 @@ protected:
             return shellPort->untrashDeletion(folder);
         };
         table->closeDeletion = [](void* folder) {
+            RunArmed(BeforeClose);
             shellPort->closeDeletion(folder);
             deleting.clear();
         };
@@ -311,7 +313,8 @@ TEST_F(DeleteTest, TheContextMenusLineAloneWhetherSelectedOrNot)
 enum Race {
     AddsFile,               // puts a file into it by its path
     SwapsForLink,           // swaps it with a link to a folder outside (RENAME_EXCHANGE)
-    SwapsForFullFolder      // swaps it with a folder that holds a file
+    SwapsForFullFolder,     // swaps it with a folder that holds a file
+    AddsFileByHandle        // a writer that found it before it moved puts a file into it
 };
 
 // Who a file or folder is, to find it again wherever it went.
@@ -369,6 +372,7 @@ protected:
         ASSERT_EQ(symlink(tree.Path("outside").c_str(), tree.Path("link").c_str()), 0);
         checked = IdentityOf(tree.Path("x"));
         fullFolder = IdentityOf(tree.Path("full"));
+        checkedMode = ModeOf(tree.Path("x"));
     }
 
     // The action of race on x.
@@ -382,13 +386,27 @@ protected:
             return [this, x] { raced = Exchange(x, tree.Path("link")); };
         case SwapsForFullFolder:
             return [this, x] { raced = Exchange(x, tree.Path("full")); };
+        case AddsFileByHandle: {
+            // As a writer whose lookup of the path came just before the move,
+            // or that works in the folder.
+            int folder = open(x.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            return [this, folder] {
+                raced = lateFileMade = WriteNewAt(folder, "late.txt", "late");
+                close(folder);
+            };
+        }
         }
         return nullptr;
     }
 
     static bool WriteNew(const std::string& path, const std::string& text)
     {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return WriteNewAt(AT_FDCWD, path, text);
+    }
+
+    static bool WriteNewAt(int folder, const std::string& path, const std::string& text)
+    {
+        int fd = openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) return false;
         bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
         close(fd);
@@ -434,6 +452,7 @@ protected:
         EXPECT_EQ(ReadText(full + "/kept.txt"), "full");
         std::string checkedNow = Find(checked);
         bool inTrash = !checkedNow.empty() && checkedNow.compare(0, tree.Root().size(), tree.Root()) != 0;
+        if (!checkedNow.empty()) EXPECT_EQ(ModeOf(checkedNow), checkedMode) << "the folder keeps its permissions";
         if (lateFileMade) {
             ASSERT_NE(checkedNow, "") << "the racer's file went with its folder";
             EXPECT_EQ(ReadText(checkedNow + "/late.txt"), "late");
@@ -460,7 +479,14 @@ protected:
         EXPECT_EQ(NamesIn(Trash("info")), infos);
     }
 
+    static mode_t ModeOf(const std::string& path)
+    {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+    }
+
     Identity checked, fullFolder;
+    mode_t checkedMode = 0;
     bool lateFileMade = false;      // the racer's file was made
     bool raced = false;             // the racer's action took effect
 };
@@ -494,14 +520,19 @@ TEST_F(RaceTest, EveryStepAfterTheCheck)
         // Once in the trash, the folder is out of the racer's reach by its path.
         { "trash", true, false, BeforeRecheck, AddsFile, true },
         { "trash", true, false, BeforeRecheck, SwapsForFullFolder, true },
+        // A writer that found it before it moved is held off until it is let go.
+        { "trash", true, false, BeforeRecheck, AddsFileByHandle, true },
+        { "trash", true, false, BeforeClose, AddsFileByHandle, true },
+        { "Dsktp.ini into the trash", true, true, BeforeClose, AddsFileByHandle, true },
         { "Dsktp.ini into the trash", true, true, AfterCheck, AddsFile, false },
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForLink, false },
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForFullFolder, false },
     };
     const char* const stepNames[] = { "before the check", "after the check", "before the set-aside",
                                       "before the removal", "before the trash", "before the recheck",
-                                      "before the untrash" };
-    const char* const raceNames[] = { "adds a file", "swaps it for a link", "swaps it for a full folder" };
+                                      "before the untrash", "before it is let go" };
+    const char* const raceNames[] = { "adds a file", "swaps it for a link", "swaps it for a full folder",
+                                      "adds a file through a handle found before" };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + stepNames[c.step] + ", the racer " + raceNames[c.race]);
         RemoveTree(Trash(""));
@@ -516,7 +547,8 @@ TEST_F(RaceTest, EveryStepAfterTheCheck)
         Before(c.step, tree.Path("x"), Racer(c.race));
         DeleteTheLine();
         EXPECT_FALSE(armedActions[0].action) << "the racer never ran";
-        EXPECT_EQ(raced, c.step != BeforeRecheck) << "the racer could reach the folder by its path";
+        bool reachable = c.race == AddsFileByHandle ? !c.recycle : c.step != BeforeRecheck;
+        EXPECT_EQ(raced, reachable) << "the racer could reach the folder";
         ExpectNothingTakenThatShouldStay(c.dsktpIni, c.done);
         if (::testing::Test::HasFailure()) break;
     }

@@ -234,7 +234,25 @@ class InotifyRacer:
     """Watches folders with inotify and, at the first sign of the program in
     each (an open, a read of its listing, a close), puts a file into it by
     its path, as fast as it can: the moment between a deletion's check and
-    its next step. Remembers the files it made."""
+    its next step. Remembers the files it made. It writes as a user does,
+    without root's overrides of file permissions."""
+
+    CAPABILITY_VERSION_3 = 0x20080522
+    CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH = 1, 2
+
+    def drop_permission_overrides(self):
+        """Takes root's overrides of file permissions from this thread alone
+        (capabilities are a thread's own), so that folder permissions bind
+        its writes as they bind a user's; a thread without them keeps none."""
+        header = (ctypes.c_uint32 * 2)(self.CAPABILITY_VERSION_3, 0)
+        data = (ctypes.c_uint32 * 6)()   # two sets of effective, permitted, inheritable
+        if self.libc.capget(header, data) != 0:
+            raise OSError(ctypes.get_errno(), "capget")
+        overrides = (1 << self.CAP_DAC_OVERRIDE) | (1 << self.CAP_DAC_READ_SEARCH)
+        data[0] &= ~overrides
+        data[1] &= ~overrides
+        if self.libc.capset(header, data) != 0:
+            raise OSError(ctypes.get_errno(), "capset")
 
     IN_ACCESS, IN_OPEN, IN_CLOSE_NOWRITE = 0x1, 0x20, 0x10
     IN_ONLYDIR = 0x01000000
@@ -258,6 +276,7 @@ class InotifyRacer:
         self.thread.start()
 
     def run(self):
+        self.drop_permission_overrides()
         raced = set()
         while not self.stopping.is_set():
             ready, _, _ = select.select([self.fd], [], [], 0.05)
