@@ -97,9 +97,9 @@ static int DeleteLine(int index)
     return length;
 }
 
-void DeleteFolders(unsigned commandId)
+void DeleteFolders(int which)
 {
-    if (commandId & SingleLineDeleteBit) {   // the context menu's line, selected or not
+    if (which == DeleteContextLine) {
         if (DeleteLine((int)core->hoverIndex) >= 0) UpdateStatus(StatusRecount);
         return;
     }

@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "Selection.h"
 #include "Status.h"
-#include "../res/resource.h"
 
 // Puts up the times tip for line index when its folder's times can be read.
 static void AddTimesTool(int index)
@@ -48,7 +47,7 @@ int PrepareContextMenu()
 void PressListKey(int key)
 {
     if (key == ListKeyDelete) {
-        port->postCommand(IDC_DELETE, NotifyClicked, 1);
+        port->postCommand(IDC_DELETE, 1);
         return;
     }
     if (core->busy != Idle) return;

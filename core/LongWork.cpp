@@ -1,4 +1,5 @@
 #include "LongWork.h"
+#include "Commands.h"
 #include "CoreState.h"
 
 // Paints what long work has changed, when the pace allows: a change then
@@ -44,10 +45,10 @@ int PumpMessages()
     return 1;
 }
 
-int AdmitCommand(int code)
+int AdmitCommand(int notification)
 {
     if (core->busy == Idle) return 1;
-    if (code >= FocusNotifyFirst && code <= FocusNotifyLast) return 0;
+    if (notification == NotifyFocusOnly) return 0;
     if (core->busy > 0) core->busy = CancelRequested;
     return 0;
 }

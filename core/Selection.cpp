@@ -5,10 +5,9 @@
 #include "Status.h"
 #include <string.h>
 
-void SelectLines(unsigned commandId)
+void SelectLines(int operation)
 {
     if (core->resultCount == 0) return;
-    int operation = (int)(commandId & 3);
     BeginLongWork();
     int r = 1;
     for (int i = (int)core->resultCount - 1; i >= 0; i--) {

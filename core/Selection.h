@@ -1,16 +1,15 @@
 // Bulk selection, copying paths to the clipboard and opening found folders.
 #pragma once
 
-// The low two bits of the SelRe&v, Sel&All and SelCl&r command ids.
+// What SelRe&v, Sel&All and SelCl&r do to every line.
 enum SelectOperation {
-    SelectReverse = 0,
-    SelectAll = 1,
-    SelectClear = 2
+    SelectReverse,
+    SelectAll,
+    SelectClear
 };
 
-// Sets the selection of every line, last to first (long work); the
-// operation is the command id's low two bits.
-void SelectLines(unsigned commandId);
+// Sets the selection of every line by operation, last to first (long work).
+void SelectLines(int operation);
 
 // Puts every line (index negative) or line index on the clipboard, lines
 // joined by the platform's line break and none after the last.

@@ -8,9 +8,9 @@
 #include "../core/Layout.h"
 #include "../core/ListInput.h"
 #include "../core/LongWork.h"
+#include "../core/Menus.h"
 #include "../core/PlacementMath.h"
 #include "../core/Selection.h"
-#include "../res/resource.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,28 +34,7 @@
 
 enum {
     TipWaitsMs = 120,           // a tip comes up 120 ms after the pointer rests
-    TipShowsMs = 30000,         // and stays up 30 seconds
-    MenuPositionEdit = 1,
-    MenuPositionSetg = 2
-};
-
-// One item of the menus: its text with the mnemonic, and its command.
-struct MenuItem {
-    const char* text;
-    unsigned id;                // 0: a separator
-};
-
-static const MenuItem fileItems[] = { { "F&older", IDM_FOLDER }, { nullptr, 0 }, { "E&xit", IDM_EXIT } };
-static const MenuItem editItems[] = {
-    { "SelRe&v", IDM_SELREV }, { "Sel&All", IDM_SELALL }, { "SelCl&r", IDM_SELCLR }, { "&Copy", IDM_COPY },
-};
-static const MenuItem setgItems[] = {
-    { "Top &Most", IDM_TOPMOST }, { "&Recycle", IDM_RECYCLE }, { "&Tip Time", IDM_TIPTIME },
-};
-static const MenuItem helpItems[] = { { "Hel&p", IDM_HELP }, { "&About", IDM_ABOUT } };
-static const MenuItem listItems[] = {
-    { "&Open Self", IDM_OPENSELF }, { "Open &Folder", IDM_OPENFOLDER }, { "&Copy Line", IDM_COPYLINE },
-    { "Cancel (&X)", IDM_CANCEL }, { nullptr, 0 }, { "&Dele Folder", IDM_DELEFOLDER },
+    TipShowsMs = 30000          // and stays up 30 seconds
 };
 
 enum {
@@ -263,44 +242,31 @@ void MainWindow::createControls()
     };
 }
 
-// Builds one menu of the menu bar from its items.
-static QMenu* BuildMenu(QMenuBar* bar, const char* title, const MenuItem* items, int count,
-                        QList<QAction*>* actions)
-{
-    QMenu* menu = bar->addMenu(title);
-    for (int i = 0; i < count; i++) {
-        if (!items[i].text) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(items[i].text);
-        action->setData(items[i].id);
-        actions->append(action);
-    }
-    return menu;
-}
-
 void MainWindow::createMenus()
 {
+    // The menus of the core's table, in order; the list's context menu also
+    // stands blank in the menu bar.
     QMenuBar* bar = menuBar();
-    QMenu* menus[] = {
-        BuildMenu(bar, "&File", fileItems, 3, &actions),
-        BuildMenu(bar, "&Edit", editItems, 4, &actions),
-        BuildMenu(bar, "&Set'g", setgItems, 3, &actions),
-        BuildMenu(bar, "&Help", helpItems, 2, &actions),
-        // The list's context menu; it also stands blank in the menu bar.
-        BuildMenu(bar, "", listItems, 6, &actions),
-    };
-    listMenu = menus[4];
-    for (unsigned id : { IDM_TOPMOST, IDM_RECYCLE, IDM_TIPTIME }) action(id)->setCheckable(true);
-    for (int position = 0; position < 5; position++) {
-        QMenu* menu = menus[position];
-        menu->installEventFilter(this);
-        connect(menu, &QMenu::aboutToShow, this, [this, position, menu] { prepareMenu(position, menu); });
+    QMenu* menus[MenuCount];
+    for (int index = 0; index < MenuCount; index++) menus[index] = bar->addMenu(menuTitles[index]);
+    for (int i = 0; i < menuItemCount; i++) {
+        const MenuItem& item = menuItems[i];
+        if (!item.text) {
+            menus[item.menu]->addSeparator();
+            continue;
+        }
+        QAction* action = menus[item.menu]->addAction(item.text);
+        action->setData(item.id);
+        action->setCheckable(item.tickable != 0);
+        actions.append(action);
+        const unsigned id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
     }
-    for (QAction* item : actions) {
-        unsigned id = item->data().toUInt();
-        connect(item, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
+    listMenu = menus[ListMenu];
+    for (int index = 0; index < MenuCount; index++) {
+        QMenu* menu = menus[index];
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToShow, this, [this, index] { prepareMenu(index); });
     }
 }
 
@@ -311,15 +277,19 @@ QAction* MainWindow::action(unsigned id) const
     return nullptr;
 }
 
-// Grays the Edit items on an empty list and ticks the Set'g options.
-void MainWindow::prepareMenu(int position, QMenu*)
+// Grays and ticks the items of the menu that opens as the core's menu table
+// says: the Edit items on an empty list, the Set'g options by their state.
+void MainWindow::prepareMenu(int menu)
 {
     rightButtonChose = false;
-    if (position == MenuPositionEdit) {
-        for (unsigned id = IDM_SELREV; id <= IDM_COPY; id++) action(id)->setEnabled(EditItemsEnabled());
-    } else if (position == MenuPositionSetg) {
-        PrepareSetgMenu();
-        for (int index = 0; index < 3; index++) action(IDM_TOPMOST + index)->setChecked(OptionTicked(index));
+    PrepareMenu(menu);
+    int count;
+    const MenuItem* items = MenuItemsOf(menu, &count);
+    for (const MenuItem* item = items; item < items + count; item++) {
+        if (!item->id) continue;
+        const int state = MenuItemState(item->id);
+        action(item->id)->setEnabled(!(state & ItemGrayed));
+        if (item->tickable) action(item->id)->setChecked(state & ItemTicked);
     }
 }
 

@@ -81,7 +81,7 @@ private:
     void layoutControls();
     void trackWindowRect(bool moved);
     int captionHalf() const;
-    void prepareMenu(int position, QMenu* menu);
+    void prepareMenu(int menu);
     void showTipNow();
     void showStatus(const QString& text);
 

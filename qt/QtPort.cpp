@@ -9,6 +9,7 @@
 #include "ResultList.h"
 #include "SettingsFile.h"
 #include "Trash.h"
+#include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
 #include <QApplication>
@@ -195,7 +196,7 @@ static void ApplyTopMost(int on) { window->applyTopMost(on != 0); }
 static void ActivateTip(int on) { window->activateTip(on != 0); }
 static void RemoveTip() { window->removeTip(); }
 static void AddTip(int index, const char* text) { window->setTip(index, QByteArray(text)); }
-static void PostCommand(unsigned id, int code, int arg) { window->postCommand(id, code, arg); }
+static void PostCommand(unsigned id, int arg) { window->postCommand(id, NotifyClicked, arg); }
 
 // Long work.
 

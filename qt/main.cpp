@@ -2,6 +2,7 @@
 // window and searches FOLDER at once when it names a folder.
 #include "MainWindow.h"
 #include "Startup.h"
+#include "../core/Commands.h"
 #include "../res/resource.h"
 #include <QApplication>
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include "../qt/MainWindow.h"
 #include "../qt/ResultList.h"
 #include "../qt/Startup.h"
-#include "../res/resource.h"
+#include "../core/Commands.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>

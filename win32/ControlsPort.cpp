@@ -96,9 +96,9 @@ static void PostFolderText(int passes)
     PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
 }
 
-static void PostCommand(unsigned id, int code, int arg)
+static void PostCommand(unsigned id, int arg)
 {
-    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, code), arg);
+    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
 }
 
 static int HistoryFind(const char* text)

@@ -27,7 +27,7 @@
 #include "../../qt/ResultList.h"
 #include "../../qt/Startup.h"
 #include "../../core/CoreState.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>

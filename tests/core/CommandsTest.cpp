@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "CoreState.h"
 #include "ListInput.h"
+#include "Menus.h"
 #include "Startup.h"
 #include <string.h>
 
@@ -72,7 +73,8 @@ TEST_P(CoreCommands, EachIdDoesItsThing)
         { "the list's selection notice", IDC_LIST, NotifySelectionChanged, 0, 1, [] {
               EXPECT_EQ(fake.Log("status"), Texts{ "1 / 4 Folders" });
           } },
-        { "another notice of the folder box", IDC_FOLDER, FocusNotifyFirst, 0, 0, [] {} },
+        { "another notice of the folder box", IDC_FOLDER, NotifyFocusOnly, 0, 0, [] {} },
+        { "the folder box's selection notice", IDC_FOLDER, NotifySelectionChanged, 0, 0, [] {} },
         { "another notice of the list", IDC_LIST, NotifyClicked, 0, 0, [] {} },
         { "Cancel", IDM_CANCEL, NotifyClicked, 0, 0, [] {} },
         { "the status line", IDC_STATUS, NotifyClicked, 0, 0, [] {} },
@@ -125,7 +127,8 @@ TEST_P(CoreCommands, SetgTogglesFlipBitZero)
         EXPECT_EQ(core->settings.tipTime, flipped);
         EXPECT_EQ(fake.Log({ "topMost", "tipActive" }),
                   (Texts{ "topMost " + std::to_string(flipped), "tipActive " + std::to_string(flipped) }));
-        for (int index = 0; index < 3; index++) EXPECT_EQ(OptionTicked(index), (int)flipped);
+        for (unsigned id : { IDM_TOPMOST, IDM_RECYCLE, IDM_TIPTIME })
+            EXPECT_EQ(MenuItemState(id), flipped ? (int)ItemTicked : 0);
     }
 }
 
@@ -136,25 +139,48 @@ TEST_P(CoreCommands, SetgMenuReducesToBitZero)
     core->settings.topMost = 2;
     core->settings.recycle = 3;
     core->settings.tipTime = 0xFFFFFFFFu;
-    EXPECT_EQ(OptionTicked(0), 0);
-    PrepareSetgMenu();
+    EXPECT_EQ(MenuItemState(IDM_TOPMOST), 0);
+    PrepareMenu(SetgMenu);
     EXPECT_EQ(core->settings.topMost, 0u);
     EXPECT_EQ(core->settings.recycle, 1u);
     EXPECT_EQ(core->settings.tipTime, 1u);
     EXPECT_EQ(fake.Log("topMost"), Texts{ "0" });
-    EXPECT_EQ(OptionTicked(1), 1);
-    EXPECT_EQ(OptionTicked(2), 1);
+    EXPECT_EQ(MenuItemState(IDM_RECYCLE), (int)ItemTicked);
+    EXPECT_EQ(MenuItemState(IDM_TIPTIME), (int)ItemTicked);
+    // The other menus need nothing as they open.
+    fake.events.clear();
+    for (int menu : { FileMenu, EditMenu, HelpMenu, ListMenu }) PrepareMenu(menu);
+    EXPECT_EQ(fake.events.size(), 0u);
 }
 
-// The Edit menu is enabled while the list has lines.
+// The menu table holds each menu's items in one run, the menus in order.
+TEST(MenuTable, EachMenuInOneRunInOrder)
+{
+    int total = 0;
+    for (int menu = 0; menu < MenuCount; menu++) {
+        int count;
+        const MenuItem* items = MenuItemsOf(menu, &count);
+        EXPECT_EQ(items, menuItems + total) << menu;
+        EXPECT_GT(count, 0) << menu;
+        total += count;
+    }
+    EXPECT_EQ(total, menuItemCount);
+}
+
+// The Edit menu is enabled while the list has lines; the other items but
+// the Set'g options are never grayed or ticked.
 TEST_P(CoreCommands, EditItemsFollowTheList)
 {
-    EXPECT_EQ(EditItemsEnabled(), 0);
+    const unsigned editItems[] = { IDM_SELREV, IDM_SELALL, IDM_SELCLR, IDM_COPY };
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), ItemGrayed);
     fake.Build({ "a/" });
     Search(fake.root);
-    EXPECT_EQ(EditItemsEnabled(), 1);
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), 0);
+    for (unsigned id : { IDM_FOLDER, IDM_EXIT, IDM_HELP, IDM_ABOUT, IDM_OPENSELF, IDM_OPENFOLDER, IDM_COPYLINE,
+                         IDM_CANCEL, IDM_DELEFOLDER })
+        EXPECT_EQ(MenuItemState(id), 0);
     Command(IDC_ONESTAGE, NotifyClicked, 0);
-    EXPECT_EQ(EditItemsEnabled(), 0);
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), ItemGrayed);
 }
 
 // The program path and the start folder from a Win32 command line, within

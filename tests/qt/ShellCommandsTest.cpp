@@ -5,7 +5,8 @@
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "../../core/ListInput.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
+#include "../../core/Menus.h"
 #include <QAction>
 #include <QAccessible>
 #include <QApplication>
@@ -120,6 +121,32 @@ TEST_F(CommandsTest, MenusGrayAndTickAsTheyOpen)
     EXPECT_FALSE(window->action(IDM_TIPTIME)->isChecked());
     EXPECT_EQ(state.settings.recycle, 1u);
     EXPECT_EQ(state.settings.tipTime, 0u);
+}
+
+// The menu bar holds the core's menu table, item for item: the menus'
+// titles, each item's text, command and place, the separators; the list's
+// context menu is the last of them.
+TEST_F(CommandsTest, TheMenusAreTheMenuTable)
+{
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), (int)MenuCount);
+    EXPECT_EQ(bar[ListMenu]->menu(), window->contextMenu());
+    for (int menu = 0; menu < MenuCount; menu++) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(bar[menu]->text().toStdString(), menuTitles[menu]);
+        const QList<QAction*> shown = bar[menu]->menu()->actions();
+        int count;
+        const MenuItem* items = MenuItemsOf(menu, &count);
+        ASSERT_EQ(shown.size(), count);
+        for (int i = 0; i < count; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i]->isSeparator(), items[i].text == nullptr);
+            if (!items[i].text) continue;
+            EXPECT_EQ(shown[i]->text().toStdString(), items[i].text);
+            EXPECT_EQ(shown[i]->data().toUInt(), items[i].id);
+            EXPECT_EQ(shown[i]->isCheckable(), items[i].tickable != 0);
+        }
+    }
 }
 
 TEST_F(CommandsTest, TopMostFollowsTheMenuBothWays)
