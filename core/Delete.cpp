@@ -3,6 +3,7 @@
 #include "LongWork.h"
 #include "NameMatch.h"
 #include "Status.h"
+#include "Texts.h"
 #include "Verdict.h"
 
 // What became of a folder's deletion.
@@ -104,7 +105,7 @@ void DeleteFolders(int which)
         return;
     }
     if (core->resultCount == 0) return;
-    port->setDeleteCaption("---");
+    port->setDeleteCaption(BusyCaption);
     BeginLongWork();
     int r = 1;
     for (int i = (int)core->resultCount - 1; i >= 0; i--) {
@@ -112,7 +113,7 @@ void DeleteFolders(int which)
         r = PumpMessages();
         if (r <= 0) break;
     }
-    port->setDeleteCaption("Delete");
+    port->setDeleteCaption(DeleteCaption);
     EndLongWork();
     if (r >= 0) UpdateStatus(StatusRecount);
 }

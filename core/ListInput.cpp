@@ -10,7 +10,7 @@ static void AddTimesTool(int index)
     if (port->listText(index, core->contextLine, PathCapacity) < 0) return;
     LocalTime times[3];
     if (!port->folderTimes(core->contextLine, times)) return;
-    FormatTimesText(core->tipText, times, port->rules.timesInUtf8);
+    FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
     port->addTip(index, core->tipText);
 }
 

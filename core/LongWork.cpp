@@ -1,6 +1,7 @@
 #include "LongWork.h"
 #include "Commands.h"
 #include "CoreState.h"
+#include "Texts.h"
 
 // Paints what long work has changed, when the pace allows: a change then
 // costs no drawing, and the user still sees the list and status move.
@@ -37,7 +38,7 @@ int PumpMessages()
     if (step == PumpClosing) return -1;
     if (step == PumpCancelKey && core->busy > 0) core->busy = CancelRequested;
     if (core->busy < 0) {
-        port->setStatus("Canceled");
+        port->setStatus(CanceledText);
         port->releasePainting(1);   // shown for the whole pause; the work ends now
         port->pause(CancelPauseMs);
         return 0;

@@ -4,6 +4,7 @@
 #include "LongWork.h"
 #include "NameMatch.h"
 #include "Status.h"
+#include "Texts.h"
 #include "Verdict.h"
 #include <string.h>
 
@@ -48,12 +49,12 @@ void RunSearch()
     int start = WalkStart(core->pathBuffer, length, &port->rules);
     core->walkStart = start;
     BeginLongWork();
-    port->setSearchCaption("---");
+    port->setSearchCaption(BusyCaption);
     core->scanDepth = 0;
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
-    port->setSearchCaption("Search");
+    port->setSearchCaption(SearchCaption);
     if (rc == 1 || core->resultCount != 0) {
         RestoreSearchedText(length, start);
         PushHistory();

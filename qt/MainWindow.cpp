@@ -11,6 +11,7 @@
 #include "../core/Menus.h"
 #include "../core/PlacementMath.h"
 #include "../core/Selection.h"
+#include "../core/Texts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,11 +32,6 @@
 #include <QWindow>
 #include <limits.h>
 #include <string.h>
-
-enum {
-    TipWaitsMs = 120,           // a tip comes up 120 ms after the pointer rests
-    TipShowsMs = 30000          // and stays up 30 seconds
-};
 
 enum {
     MarkSide = 12,              // the check boxes' mark, as on Win32, in pixels
@@ -152,7 +148,7 @@ protected:
 
 MainWindow::MainWindow()
 {
-    setWindowTitle("Quarnevix");
+    setWindowTitle(ProgramName);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
@@ -191,17 +187,17 @@ void MainWindow::createControls()
     // The folder box shows its edit field at a button's height; its list drops below.
     boxes[SlotFolder].height = unit + 8;
     combo = Place(new FolderCombo(client), boxes[SlotFolder], "IDC_FOLDER");
-    search = Place(new QPushButton("Search", client), boxes[SlotSearch], "IDC_SEARCH");
-    status = Place(new QLabel("Not yet", client), boxes[SlotStatus], "IDC_STATUS");
+    search = Place(new QPushButton(SearchCaption, client), boxes[SlotSearch], "IDC_SEARCH");
+    status = Place(new QLabel(NotYetText, client), boxes[SlotStatus], "IDC_STATUS");
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     statusFont = status->font();
-    oneStage = Place(new OptionBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
-    dsktpIni = Place(new OptionBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    oneStage = Place(new OptionBox(OneStageCaption, client), boxes[SlotOneStage], "IDC_ONESTAGE");
+    dsktpIni = Place(new OptionBox(DsktpIniCaption, client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
     QStyle* boxStyle = new CheckBoxStyle;
     boxStyle->setParent(this);
     oneStage->setStyle(boxStyle);
     dsktpIni->setStyle(boxStyle);
-    remove = Place(new QPushButton("Delete", client), boxes[SlotDelete], "IDC_DELETE");
+    remove = Place(new QPushButton(DeleteCaption, client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
 

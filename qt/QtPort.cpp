@@ -12,6 +12,7 @@
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
+#include "../core/Texts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -265,7 +266,7 @@ static void EndClipboardText(char* block, int length)
 // 1 with the chosen folder's bytes in path.
 static int ChooseFolder(int preselect, char* path, int size)
 {
-    QFileDialog dialog(window, QString::fromUtf8("\xE6\xA4\x9C\xE7\xB4\xA2\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x83\xBC"));
+    QFileDialog dialog(window, QString::fromUtf8(FolderDialogTitle()));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     QByteArray text = window->folderCombo()->folderBytes();
@@ -291,11 +292,7 @@ static void OpenHelp()
 
 static void ShowAbout()
 {
-    QMessageBox box(QMessageBox::NoIcon, "Quarnevix  1.620",
-                    "Quarnevix version 1.6.2.0\n\n"
-                    "Finds the empty folders under a folder and deletes them,\n"
-                    "into the trash or for good.",
-                    QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::NoIcon, AboutTitle, AboutText(), QMessageBox::Ok, window);
     window->placeDialog(&box);
     box.exec();
 }

@@ -8,7 +8,7 @@
 #include "../core/History.h"
 #include "../core/LongWork.h"
 #include "../core/Startup.h"
-#include "../res/resource.h"
+#include "Version.h"     // written by the build (core/Version.h.in)
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <limits.h>

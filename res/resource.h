@@ -1,12 +1,10 @@
 // The Win32 program's resource ids, and the Linux program's application id.
-// The ids of the controls and commands are the core's (core/Commands.h).
+// The ids of the controls and commands are the core's (core/Commands.h),
+// the version the project's (core/Version.h.in).
 #pragma once
 
 #define IDI_APP         101
 #define IDR_MENU        102
-
-#define APP_VERSION_BIN  1,6,2,0
-#define APP_VERSION_TEXT "1.6.2.0"
 
 // The Linux program's application id: the name of its desktop entry, its
 // metainfo and its icon, and the desktop file name Wayland compositors map

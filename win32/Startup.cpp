@@ -6,6 +6,7 @@
 #include "WindowProcs.h"
 #include "../core/History.h"
 #include "../core/Startup.h"
+#include "../core/Texts.h"
 #include <imm.h>
 
 enum {
@@ -35,7 +36,7 @@ static void RegisterMainClass()
     wc.hIcon = app.appIcon;
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MENU);
-    wc.lpszClassName = "Quarnevix";
+    wc.lpszClassName = ProgramName;
     RegisterClassExA(&wc);
 }
 
