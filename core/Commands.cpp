@@ -18,7 +18,7 @@ static void SetOptionBox(uint32_t* option, int state)
 // never asks for another z-order.
 static int ToggleOption(uint32_t* option)
 {
-    *option = (*option & 1) ^ 1;
+    *option = (uint32_t)(OptionOn(*option) ^ 1);
     return (int)*option;
 }
 

@@ -66,7 +66,7 @@ static int TrashCheckedFolder(void* folder)
 // only while it still qualifies.
 static int DeleteQualifyingFolder(void* folder)
 {
-    int recycle = (core->settings.recycle & 1) && !port->insideTrash(folder);
+    int recycle = OptionOn(core->settings.recycle) && !port->insideTrash(folder);
     // Removing an empty folder for good is its own check: the file system
     // refuses a folder that is not empty, whatever reached it and whenever.
     if (!recycle && !core->settings.dsktpIni) return port->removeDeletion(folder) ? DeleteDone : DeleteFailed;

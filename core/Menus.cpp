@@ -45,14 +45,14 @@ static uint32_t SettingsBlock::* const setgOptions[] = {
 void PrepareMenu(int menu)
 {
     if (menu != SetgMenu) return;
-    for (uint32_t SettingsBlock::* option : setgOptions) core->settings.*option &= 1;
+    for (uint32_t SettingsBlock::* option : setgOptions) core->settings.*option = (uint32_t)OptionOn(core->settings.*option);
     port->applyTopMost((int)core->settings.topMost);
 }
 
 // The state of a Set'g item: ticked while its option is on.
 static int SetgItemState(uint32_t option)
 {
-    return option & 1 ? ItemTicked : 0;
+    return OptionOn(option) ? ItemTicked : 0;
 }
 
 int MenuItemState(unsigned id)

@@ -90,8 +90,8 @@ void CopyToClipboard(int index)
         // The line may have changed since the context menu read it: it is
         // copied only if it is no longer than it was then.
         int length = port->listTextLength(index);
-        if (length < 0 || length > core->contextLineLength) return;
-        size = core->contextLineLength + 2;
+        if (length < 0 || length > core->contextLine.length) return;
+        size = core->contextLine.length + 2;
         if (port->rules.visibleNames) {
             int shown = ClipboardLineLength(index);
             if (shown < 0) return;
@@ -109,11 +109,11 @@ void OpenSelf()
 {
     // The desktop opens whatever the path names by then: a file put in the
     // folder's place must not be run.
-    if (port->pathKind(core->contextLine) != PathFolder) return;
-    port->openFolder(core->contextLine);
+    if (port->pathKind(core->contextLine.text) != PathFolder) return;
+    port->openFolder(core->contextLine.text);
 }
 
 void OpenFolder()
 {
-    port->revealFolder(core->contextLine);
+    port->revealFolder(core->contextLine.text);
 }

@@ -161,8 +161,9 @@ MainWindow::MainWindow()
     createMenus();
 
     int width, height;
+    MinimumClientSize(unit, &width, &height);
+    client->setMinimumSize(width, height);
     DefaultClientSize(unit, &width, &height);
-    client->setMinimumSize(23 * unit + 24, 6 * unit + 24);
     resize(width, height + menuBar()->sizeHint().height());
     tipTimer.setSingleShot(true);
     tipTimer.setInterval(TipWaitsMs);
@@ -445,7 +446,7 @@ void MainWindow::showAtStoredRect()
 {
     const SettingsBlock& settings = core->settings;
     showOptionBoxes(settings.dsktpIni != 0, settings.oneStage != 0);
-    applyTopMost(settings.topMost & 1);
+    applyTopMost(OptionOn(settings.topMost));
     // Shown as a move to the stored rectangle would leave it: no larger than
     // the work area, and pulled back onto the screens.
     const ScreenRect& r = settings.windowRect;

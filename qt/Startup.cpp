@@ -101,13 +101,7 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
 
     // The start folder as an absolute path, so that its lines, its history
     // entry and the trash name the folder wherever the program runs next.
-    // One too long for the folder text is dropped: cut, it would name
-    // another folder.
     char folder[PATH_MAX];
-    if (parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder))
-        && strlen(folder) < (size_t)PosixRules.folderTextLimit && ShouldSearchAtStart(folder)) {
-        port->setFolderText(folder);
-        *searchFolder = 1;
-    }
+    if (parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder))) *searchFolder = SearchAtStart(folder);
     return -1;
 }

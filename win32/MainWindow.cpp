@@ -96,7 +96,7 @@ void ShowMainWindow()
     SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
     RECT r;
     StoredShowingRect(&r);
-    SetWindowPos(app.mainWnd, TopMostOrder(app.settings.topMost & 1), r.left, r.top,
+    SetWindowPos(app.mainWnd, TopMostOrder(OptionOn(app.settings.topMost)), r.left, r.top,
                  r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
     // Kept as shown, also when the showing neither moved nor sized the window.
     TrackWindowRect(WM_SIZE);
@@ -105,7 +105,7 @@ void ShowMainWindow()
 
 void EnsureTopMost()
 {
-    BOOL wanted = (app.settings.topMost & 1) != 0;
+    BOOL wanted = OptionOn(app.settings.topMost);
     BOOL topMost = (GetWindowLongA(app.mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (topMost == wanted || !app.tooltipWnd) return;
     // Wine raises the popups a window owns before the window itself and links

@@ -40,14 +40,6 @@ static void RegisterMainClass()
     RegisterClassExA(&wc);
 }
 
-// Posts the start-up search when the command line named an existing folder.
-static void PostStartSearch(const char* startFolder)
-{
-    if (!ShouldSearchAtStart(startFolder)) return;
-    SendMessageA(app.folderCombo, WM_SETTEXT, 0, (LPARAM)startFolder);
-    PostMessageA(app.mainWnd, WM_COMMAND, IDC_SEARCH, 0);
-}
-
 int StartProgram(const char* commandLine)
 {
     char startFolder[FolderTextLimit];
@@ -64,7 +56,7 @@ int StartProgram(const char* commandLine)
     CreateTimesTip();
     LoadSettings();
     ShowMainWindow();
-    PostStartSearch(startFolder);
+    SearchAtStart(startFolder);
     return 1;
 }
 

@@ -218,14 +218,37 @@ TEST_P(CoreCommands, TakeCommandLine)
     }
 }
 
-// Start-up searches only a start folder that names a folder.
+// Start-up searches only a start folder that names a folder and fits the
+// folder text: it becomes the folder text, and the search is posted.
 TEST_P(CoreCommands, SearchAtStartOnlyForAFolder)
 {
-    fake.Build({ "folder/", "file.txt" });
-    EXPECT_EQ(ShouldSearchAtStart(P("folder").c_str()), 1);
-    EXPECT_EQ(ShouldSearchAtStart(P("file.txt").c_str()), 0);
-    EXPECT_EQ(ShouldSearchAtStart(P("missing").c_str()), 0);
-    EXPECT_EQ(ShouldSearchAtStart(""), 0);
+    const std::string longest = P(std::string(GetParam()->folderTextLimit - 1 - fake.root.size() - 1, 'f'));
+    const struct {
+        std::string folder;
+        int searched;
+    } cases[] = {
+        { P("folder"), 1 },
+        { P("file.txt"), 0 },
+        { P("missing"), 0 },
+        { "", 0 },
+        { longest, 1 },
+        { longest + "f", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.substr(0, 40));
+        StartFakeCore(*GetParam());
+        fake.Build({ "folder/", "file.txt" });
+        fake.AddFolder(longest);
+        fake.AddFolder(longest + "f");
+        EXPECT_EQ(ShouldSearchAtStart(c.folder.c_str()), c.searched);
+        EXPECT_EQ(SearchAtStart(c.folder.c_str()), c.searched);
+        EXPECT_EQ(fake.folderText, c.searched ? c.folder : "");
+        ASSERT_EQ(fake.postedCommands.size(), (size_t)c.searched);
+        if (!c.searched) continue;
+        EXPECT_EQ(fake.postedCommands[0].id, (unsigned)IDC_SEARCH);
+        fake.DeliverCommands();
+        EXPECT_EQ(fake.listings.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoreCommands, testing::ValuesIn(BothRules), RulesName);
