@@ -33,8 +33,11 @@ struct ContextLine {
 struct CoreState {
     SettingsBlock settings;
 
-    // Working buffers.
-    char pathBuffer[PathCapacity];
+    // Working buffers, each of one job.
+    char pathBuffer[PathCapacity];      // the working path of the walk, and of the deletion
+    char historyText[PathCapacity];     // the folder just searched, as the history keeps it
+    char refreshText[PathCapacity];     // what the delayed folder-text refresh shows
+    char dialogFolder[PathCapacity];    // the folder dialog's folder: where it opens, what it gave
     ContextLine contextLine;
     char tipText[TipTextSize];
 

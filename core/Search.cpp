@@ -20,21 +20,24 @@ int WalkStart(const char* text, int length, const PathRules* rules)
     return length;
 }
 
-// Gives the text searched back its form after the walk cut it at start: a
-// drive letter and colon become the root again, and a POSIX text gets its
-// trailing separators back.
-static void RestoreSearchedText(int length, int start)
+// Writes the text searched, as the history keeps it, into historyText: the
+// path the walk left, cut at start, with its form back. A drive letter and
+// colon become the root again, and a POSIX text gets its trailing
+// separators back.
+static void KeepSearchedText(int length, int start)
 {
-    char* path = core->pathBuffer;
+    char* text = core->historyText;
+    memcpy(text, core->pathBuffer, (size_t)start);
+    text[start] = 0;
     if (port->rules.driveRoots) {
-        if (path[0] && path[1] && !path[2]) {
-            path[2] = '\\';
-            path[3] = 0;
+        if (text[0] && text[1] && !text[2]) {
+            text[2] = '\\';
+            text[3] = 0;
         }
         return;
     }
-    for (int i = start; i < length; i++) path[i] = port->rules.separator;
-    path[length] = 0;
+    for (int i = start; i < length; i++) text[i] = port->rules.separator;
+    text[length] = 0;
 }
 
 void RunSearch()
@@ -56,8 +59,8 @@ void RunSearch()
     if (rc == -1) return;
     port->setSearchCaption(SearchCaption);
     if (rc == 1 || core->resultCount != 0) {
-        RestoreSearchedText(length, start);
-        PushHistory();
+        KeepSearchedText(length, start);
+        PushHistory(core->historyText);
     }
     port->listSetExtent(core->maxTextWidth + 4);
     port->focusList();

@@ -10,6 +10,7 @@
 #include "../core/LongWork.h"
 #include "../core/Menus.h"
 #include "../core/PlacementMath.h"
+#include "../core/Settings.h"
 #include "../core/Selection.h"
 #include "../core/Texts.h"
 #include <QAction>
@@ -456,7 +457,7 @@ void MainWindow::showAtStoredRect()
     StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
     storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
     // Kept as shown, also where no move or resize follows (no window manager).
-    core->settings.windowRect = { shown.left, shown.top, shown.right, shown.bottom };
+    KeepWindowRect(shown.left, shown.top, shown.right, shown.bottom);
     move(shown.left, shown.top);
     resize(storedOuterSize);
     show();
@@ -512,7 +513,7 @@ void MainWindow::trackWindowRect(bool moved)
             outer = frameGeometry();
         }
     }
-    core->settings.windowRect = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
+    KeepWindowRect(outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height());
 }
 
 QPoint MainWindow::clientCorner() const

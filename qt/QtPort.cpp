@@ -269,8 +269,8 @@ static int ChooseFolder(int preselect, char* path, int size)
     QFileDialog dialog(window, QString::fromUtf8(FolderDialogTitle()));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    QByteArray text = window->folderCombo()->folderBytes();
-    if (preselect && !text.isEmpty()) dialog.setDirectory(QFile::decodeName(text));
+    const char* folder = preselect ? DialogStartFolder() : nullptr;
+    if (folder) dialog.setDirectory(QFile::decodeName(folder));
     window->placeDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
     QByteArray chosen = QFile::encodeName(dialog.selectedFiles().first());

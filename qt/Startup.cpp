@@ -5,8 +5,8 @@
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
 #include "../core/CoreState.h"
-#include "../core/History.h"
 #include "../core/LongWork.h"
+#include "../core/Settings.h"
 #include "../core/Startup.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <QGuiApplication>
@@ -85,7 +85,7 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
 
     ChooseSettingsFile();
     AttachCore(&state, QtPort(window));
-    state.settings.windowRect = { 0, 0, window->width(), window->height() };
+    KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();
 

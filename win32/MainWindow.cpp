@@ -3,6 +3,7 @@
 #include "Placement.h"
 #include "WindowProcs.h"
 #include "../core/Layout.h"
+#include "../core/Settings.h"
 #include "../core/Texts.h"
 
 static const DWORD MainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -41,7 +42,7 @@ BOOL CreateMainWindow()
     app.frameTop = -frame.top;
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
-    app.settings.windowRect = { 0, 0, width, height };
+    KeepWindowRect(0, 0, width, height);
     app.mainWnd = CreateWindowExA(MainExStyle, ProgramName, ProgramName, MainStyle,
                                   0, 0, width, height, NULL, NULL, app.instance, NULL);
     return app.mainWnd != NULL;

@@ -8,6 +8,7 @@
 #include "../core/History.h"
 #include "../core/LongWork.h"
 #include "../core/Menus.h"
+#include "../core/Settings.h"
 #include <shellapi.h>
 
 enum {
@@ -81,7 +82,7 @@ static void OnEnterIdle(WPARAM wParam, HWND hwnd)
 
 // A folder dropped onto the window: the first item only. Its path is taken
 // into a buffer of its own, as a drop can arrive while long work uses
-// pathBuffer; the size query comes first, because the copy reports only
+// the working path; the size query comes first, because the copy reports only
 // what it copied, and a path too long for the buffer is not taken at all.
 static void OnDropFiles(HDROP drop)
 {

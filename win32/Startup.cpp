@@ -4,7 +4,7 @@
 #include "TimesTip.h"
 #include "Win32Port.h"
 #include "WindowProcs.h"
-#include "../core/History.h"
+#include "../core/Settings.h"
 #include "../core/Startup.h"
 #include "../core/Texts.h"
 #include <imm.h>

@@ -3,7 +3,7 @@
 #include "QtPort.h"
 #include "ResultList.h"
 #include "SettingsFile.h"
-#include "../../core/History.h"
+#include "../../core/Settings.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -96,7 +96,7 @@ void ShellTest::OpenWindow()
     };
     UseSettingsFile(QByteArray(settingsPath.c_str()));
     AttachCore(&state, table);
-    state.settings.windowRect = { 0, 0, window->width(), window->height() };
+    KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();
     (void)QTest::qWaitForWindowExposed(window);

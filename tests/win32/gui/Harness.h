@@ -10,6 +10,7 @@
 #include "../../../win32/Win32Port.h"
 #include "../../../win32/WindowProcs.h"
 #include "../../../core/History.h"
+#include "../../../core/Settings.h"
 #include "../../../core/ListInput.h"
 #include "../../../core/LongWork.h"
 #include "../../../core/Search.h"
