@@ -190,8 +190,8 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def measured_runs(warmup_seconds, name):
-    runs = RUNS
+def measured_runs(warmup_seconds, name, runs=None):
+    runs = RUNS if runs is None else runs
     if BUDGET > 0 and warmup_seconds * runs > BUDGET:
         runs = max(1, int(BUDGET // max(warmup_seconds, 0.001)))
         log("  %s: a round takes %.0f s, so %d measured run(s) fit the budget of %d s"
@@ -199,14 +199,19 @@ def measured_runs(warmup_seconds, name):
     return runs
 
 
-def rounds(name, jobs):
-    """A warm-up round, then the measured rounds; the order of the jobs turns
-    from round to round. Returns each job's results from the measured rounds."""
+def rounds(name, jobs, runs=None, warm_up=True):
+    """A warm-up round, then the measured rounds (RUNS unless runs is given);
+    the order of the jobs turns from round to round. Without warm_up, for
+    runs that each start from dropped caches, exactly runs rounds and no
+    budget. Returns each job's results from the measured rounds."""
     results = {job: [] for job in jobs}
-    start = time.perf_counter()
-    for job in jobs:
-        jobs[job]()
-    runs = measured_runs(time.perf_counter() - start, name)
+    if warm_up:
+        start = time.perf_counter()
+        for job in jobs:
+            jobs[job]()
+        runs = measured_runs(time.perf_counter() - start, name, runs)
+    elif runs is None:
+        runs = RUNS
     order = list(jobs)
     for r in range(runs):
         for job in order[r % len(order):] + order[:r % len(order)]:
