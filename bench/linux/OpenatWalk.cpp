@@ -26,6 +26,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -70,7 +71,9 @@ static void RaiseHandleLimit()
 // ---- one thread ----------------------------------------------------------------
 
 static char pathBuffer[PATH_MAX + 1];
-static std::vector<std::vector<char>> levelBuffers;    // one read buffer per depth, made when first used
+// One read buffer per depth, made when first used and left uncleared: a deep
+// chain touches one page of each.
+static std::vector<std::unique_ptr<char[]>> levelBuffers;
 static std::string onePathsFound;
 static unsigned oneFound, oneScanned;
 
@@ -78,18 +81,18 @@ static unsigned oneFound, oneScanned;
 // subfolder as its record comes; closes fd.
 static void WalkOpenFolder(int fd, int end, size_t depth)
 {
-    std::vector<char>& buffer = levelBuffers[depth];
-    if (buffer.empty()) buffer.resize(ReadBytes);
+    std::unique_ptr<char[]>& buffer = levelBuffers[depth];
+    if (!buffer) buffer.reset(new char[ReadBytes]);
     unsigned entries = 0;
     bool complete = true;
     for (;;) {
-        ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+        ssize_t got = getdents64(fd, buffer.get(), ReadBytes);
         if (got <= 0) {
             complete = got == 0;
             break;
         }
         for (ssize_t at = 0; at < got;) {
-            const struct dirent64* record = (const struct dirent64*)(buffer.data() + at);
+            const struct dirent64* record = (const struct dirent64*)(buffer.get() + at);
             at += record->d_reclen;
             const char* name = record->d_name;
             if (IsDotEntry(name)) continue;

@@ -601,7 +601,8 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
     folder = s.tree(name)
     expected = ensure_tree(s, name)
     agreed = s.agreed.get((name, platform, with_tools))
-    if not agreed or agreed[0] != expected:
+    checked_now = not agreed or agreed[0] != expected
+    if checked_now:
         agreed = expected, check_found_sets(s, name, folder, platform, with_tools, expected)
         s.agreed[(name, platform, with_tools)] = agreed
     jobs = search_jobs(s, folder, platform, with_tools)
@@ -616,8 +617,12 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
         jobs = {job: cold_job(jobs[job]) for job in jobs}
         results, runs = common.rounds(title, jobs, runs=HUGE_COLD_RUNS if name == "huge" else COLD_RUNS,
                                       warm_up=False)
+    elif name == "huge":
+        # The check of the found folders has just run every walk once: on
+        # this tree, where a round takes about a minute, that is the warm-up.
+        results, runs = common.rounds(title, jobs, runs=HUGE_RUNS, warm_up=not checked_now)
     else:
-        results, runs = common.rounds(title, jobs, runs=HUGE_RUNS if name == "huge" else None)
+        results, runs = common.rounds(title, jobs)
     counts = {job: sorted({r["found"] for r in results[job]}) for job in results}
     if any(c != [expected] for c in counts.values()):
         raise Disagreement("%s: the tree holds %d empty folders; the runs found %s" % (title, expected, counts))
@@ -1042,7 +1047,8 @@ def search_lines(results, labels):
     return lines
 
 
-def a11y_lines(r):
+def a11y_lines(r, plain):
+    """The accessibility block's lines; plain is the xcb row of the same tree without the bridge, if run."""
     lines = []
     add = lines.append
     add("Search of %d folders on xcb with the accessibility bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,"
@@ -1058,11 +1064,15 @@ def a11y_lines(r):
             c["buses_cpu_ms"], "%d" % c["events"] if "events" in c else "-",
             "%d" % c["calls"] if "calls" in c else "-", "%d" % c["reads"] if "reads" in c else "-",
             ratio(c["ms"], none["ms"])))
+    if plain and not plain.get("skipped"):
+        add("  %-52s %9.1f %9.1f %9.1f %9s %9s %7s %7s %6s %7.2fx" % (
+            "beside it: the bridge off (the xcb row above)", plain["program"]["ms"], plain["program"]["search"],
+            plain["program"]["cpu_ms"], "-", "-", "-", "-", "-", ratio(plain["program"]["ms"], none["ms"])))
     for key, _, text in AT_CLIENTS[1:]:
         c = r["clients"][key]
         if c.get("calls", 0) >= MIN_CALLS_PER_CALL_COST:
             add("  %s: the program's processor time beyond no client's, %.1f ms, is %.1f us a call into it;"
-                " its time to idle beyond, %.1f ms, %.1f us a call" % (
+                " its time to idle beyond, %.1f ms, %.1f us a call (differences of medians: rough)" % (
                     text, c["cpu_ms"] - none["cpu_ms"], (c["cpu_ms"] - none["cpu_ms"]) * 1000 / c["calls"],
                     c["ms"] - none["ms"], (c["ms"] - none["ms"]) * 1000 / c["calls"]))
     if "profiles" in r:
@@ -1086,7 +1096,7 @@ def table(results, header, labels):
     if any(key in results for key in SEARCH_KEYS):
         lines += search_lines(results, labels)
     if "a11y" in results:
-        lines += a11y_lines(results["a11y"])
+        lines += a11y_lines(results["a11y"], results.get("xcb-big"))
     windows = [(key, results[key]) for key in ("window", "xcb-window") if key in results]
     if windows:
         add("Start to a painted window, no folder (medians; ms from the launch)")
