@@ -114,6 +114,8 @@ if [ "$side" != win32 ]; then
     else
         work=$(mktemp -d "${TMPDIR:-/tmp}/quarnevix-bench-linux.XXXXXX")
         trap 'rm -rf "$work"' EXIT INT TERM
+        # The benchmark removes its large trees itself, several rm at once.
+        export QX_BENCH_REMOVE_TREES=1
     fi
     python3 bench/linux/bench_linux.py build-bench-linux "$work" || status=$?
 fi

@@ -40,7 +40,9 @@ optional, shared with bench/bench.py where the names are the same:
   QX_BENCH_OUT=DIR      where linux-table.txt, linux-raw.txt and
                         linux-results.json are kept (out/bench)
   QX_BENCH_KEEP_TREES=1 (read by tools/bench.sh) the work folder is kept, and
-                        a tree found there at the size wanted is used again
+                        a tree found there at the size wanted is used again;
+                        otherwise tools/bench.sh sets QX_BENCH_REMOVE_TREES=1
+                        and the trees are removed at the end, several rm at once
 """
 import json
 import os
@@ -70,6 +72,7 @@ LIST_GROUPS = 10 if QUICK else 100          # the long list's tree: this many fo
 LIST_STEP = SIZES["list"] // 20             # lines per bucket of the line cost
 MEMORY_AT = min(200_000, SIZES["list"])     # where heap and resident set per line are read
 RUN_TIMEOUT = 1800                          # seconds any one process may take
+TREE_WORKERS = 10                           # processes that make or remove a large tree at once
 HUGE_RUNS = common.env_int("QX_BENCH_HUGE_RUNS", min(3, common.RUNS))
 COLD_RUNS = common.env_int("QX_BENCH_COLD_RUNS", 1 if QUICK else 3)
 HUGE_COLD_RUNS = 1
@@ -406,14 +409,14 @@ def make_tree(path, name):
     """Makes one of the trees; returns how many empty folders it holds, and
     a description of what it holds where its label does not say it."""
     if name in ("big", "huge"):
-        return common.make_fanout_tree(path, SIZES[name]), ""
+        return common.make_fanout_tree(path, SIZES[name], workers=TREE_WORKERS), ""
     if name == "flat":
         return common.make_flat_tree(path, SIZES["flat"]), ""
     if name == "chain":
         return make_chain(path, SIZES["chain"]), ""
     if name == "usr":
         return make_usr_tree(path)
-    return common.make_flat_tree(path, SIZES["list"], LIST_GROUPS), ""
+    return common.make_flat_tree(path, SIZES["list"], LIST_GROUPS, workers=TREE_WORKERS), ""
 
 
 def tree_size(name):
@@ -460,8 +463,18 @@ def tree_labels(s):
 
 
 def remove_tree(path):
-    if os.path.lexists(path):
-        subprocess.run(["rm", "-rf", "--", path], check=True)
+    """Removes path and everything in it; a folder's entries go by several rm
+    processes at once, each a share of them: one rm takes minutes on a tree
+    of 1,000,000 folders."""
+    if not os.path.lexists(path):
+        return
+    if os.path.isdir(path) and not os.path.islink(path):
+        entries = [os.path.join(path, name) for name in os.listdir(path)]
+        if len(entries) > 1:
+            share = -(-len(entries) // TREE_WORKERS)
+            subprocess.run(["xargs", "-0", "-r", "-P", str(TREE_WORKERS), "-n", str(share), "rm", "-rf", "--"],
+                           input=b"\0".join(os.fsencode(entry) for entry in entries), check=True)
+    subprocess.run(["rm", "-rf", "--", path], check=True)
 
 
 def lines_of(data):
@@ -1311,6 +1324,9 @@ def main():
         with open(os.path.join(out, "linux-table.txt"), "w") as f:
             f.write(text + "\n")
         save_results(s, results, labels)
+        if os.environ.get("QX_BENCH_REMOVE_TREES", "") not in ("", "0"):
+            for name in os.listdir(s.trees):
+                remove_tree(os.path.join(s.trees, name))
     if failure:
         sys.exit(failure)
 
