@@ -17,6 +17,7 @@ session (display, fresh prefix, recycle bin). Settings, all optional:
   QX_BENCH_POLL_MS=N    interval of the watcher's polls (10)
   QX_BENCH_OUT=DIR      where the raw outputs and the table are kept (out/bench)
 """
+import multiprocessing
 import os
 import shutil
 import statistics
@@ -126,38 +127,65 @@ def read_output(text, trace_entry):
 
 # ---- trees, made on the Unix side -------------------------------------------
 
-def make_fanout_tree(path, total, fanout=10, empty_share=0.3):
+def make_entries(entries):
+    """Makes each (folder, holds_file) of entries in turn: the folder, and in
+    it an empty file f.txt where holds_file."""
+    for folder, holds_file in entries:
+        os.mkdir(folder)
+        if holds_file:
+            open(os.path.join(folder, "f.txt"), "w").close()
+
+
+def make_groups(groups, workers):
+    """make_entries for each of groups, on workers processes at once (1: in
+    this one); each group's entries are made in their order."""
+    if workers <= 1:
+        for group in groups:
+            make_entries(group)
+        return
+    with multiprocessing.Pool(workers) as pool:
+        pool.map(make_entries, groups, chunksize=1)
+
+
+def make_fanout_tree(path, total, fanout=10, empty_share=0.3, workers=1):
     """total folders numbered breadth first, folder i holding folders
     fanout*i+1 .. fanout*i+fanout; of the leaves, an even spread of
-    empty_share * total stay empty and the others hold one file."""
+    empty_share * total stay empty and the others hold one file. With
+    workers, the subtrees of path's folders are made that many at once."""
     shutil.rmtree(path, ignore_errors=True)
     paths = [path]
-    os.mkdir(path)
+    subtree = [0]               # the folder of path each folder lies in (its number)
     for i in range(1, total):
         parent = (i - 1) // fanout
         paths.append(os.path.join(paths[parent], "d%d" % ((i - 1) % fanout)))
-        os.mkdir(paths[i])
+        subtree.append(i if parent == 0 else subtree[parent])
     leaves = [i for i in range(total) if fanout * i + 1 >= total]
     empty = int(total * empty_share)
     stride = len(leaves) / empty
     empties = {leaves[int(k * stride)] for k in range(empty)}
-    for i in leaves:
-        if i not in empties:
-            open(os.path.join(paths[i], "f.txt"), "w").close()
+    with_file = set(leaves) - empties
+    os.mkdir(path)
+    if 0 in with_file:
+        open(os.path.join(path, "f.txt"), "w").close()
+    groups = {}
+    for i in range(1, total):
+        groups.setdefault(subtree[i], []).append((paths[i], i in with_file))
+    make_groups(list(groups.values()), workers)
     return empty
 
 
-def make_flat_tree(path, count, groups=1):
-    """count empty folders, in groups subfolders of path (or in path itself)."""
+def make_flat_tree(path, count, groups=1, workers=1):
+    """count empty folders, in groups subfolders of path (or in path itself);
+    with workers, that many groups are made at once."""
     shutil.rmtree(path, ignore_errors=True)
     os.mkdir(path)
     per_group = count // groups
+    made = []
     for g in range(groups):
         parent = path if groups == 1 else os.path.join(path, "g%02d" % g)
-        if groups > 1:
-            os.mkdir(parent)
-        for i in range(per_group):
-            os.mkdir(os.path.join(parent, "e%06d" % i))
+        entries = [(parent, False)] if groups > 1 else []
+        made.append(entries + [(os.path.join(parent, "e%06d" % i), False) for i in range(per_group)])
+    make_groups(made, workers)
     return per_group * groups
 
 
@@ -190,8 +218,8 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def measured_runs(warmup_seconds, name):
-    runs = RUNS
+def measured_runs(warmup_seconds, name, runs=None):
+    runs = RUNS if runs is None else runs
     if BUDGET > 0 and warmup_seconds * runs > BUDGET:
         runs = max(1, int(BUDGET // max(warmup_seconds, 0.001)))
         log("  %s: a round takes %.0f s, so %d measured run(s) fit the budget of %d s"
@@ -199,14 +227,19 @@ def measured_runs(warmup_seconds, name):
     return runs
 
 
-def rounds(name, jobs):
-    """A warm-up round, then the measured rounds; the order of the jobs turns
-    from round to round. Returns each job's results from the measured rounds."""
+def rounds(name, jobs, runs=None, warm_up=True):
+    """A warm-up round, then the measured rounds (RUNS unless runs is given);
+    the order of the jobs turns from round to round. Without warm_up, for
+    runs that each start from dropped caches, exactly runs rounds and no
+    budget. Returns each job's results from the measured rounds."""
     results = {job: [] for job in jobs}
-    start = time.perf_counter()
-    for job in jobs:
-        jobs[job]()
-    runs = measured_runs(time.perf_counter() - start, name)
+    if warm_up:
+        start = time.perf_counter()
+        for job in jobs:
+            jobs[job]()
+        runs = measured_runs(time.perf_counter() - start, name, runs)
+    elif runs is None:
+        runs = RUNS
     order = list(jobs)
     for r in range(runs):
         for job in order[r % len(order):] + order[:r % len(order)]:

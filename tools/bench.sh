@@ -11,13 +11,20 @@
 # written to out/bench/ (table.txt, raw.txt).
 #
 # The Linux side builds the Linux program's runner and references
-# (build-bench-linux/), makes the same trees and measures natively, offscreen
-# and on xcb under Xvfb: the search from process start to idle against a bare
-# walk, find and fdfind, start to a painted window against a bare Qt window,
-# the cost of a line up to 1,000,000 lines with the heap and resident set per
-# line, deletion for good and into the trash against bare loops of the same
-# calls, and the cost of each call on its own. Its table goes to
-# out/bench/linux-table.txt, its raw outputs to out/bench/linux-raw.txt.
+# (build-bench-linux/), makes the same trees and a few more (1,000,000
+# folders, a /usr-like tree, a chain of 1,000 levels) and measures natively,
+# offscreen and on xcb under Xvfb: the search from process start to idle
+# against a bare sorted walk, find, fdfind and unsorted openat walks on one
+# thread and on eight, warm and with the caches dropped before each run (as
+# root), with the peak memory on the largest tree; the search with an
+# assistive-technology client attached, and where the program's time goes
+# then; start to a painted window against a bare Qt window, the cost of a
+# line up to 1,000,000 lines with the heap and resident set per line,
+# deletion for good and into the trash against bare loops of the same calls,
+# and the cost of each call on its own and of each part of a folder's walk.
+# Its table goes to out/bench/linux-table.txt, its raw outputs to
+# out/bench/linux-raw.txt, every figure as JSON to out/bench/linux-results.json
+# (a copy of which a later run compares with: QX_BENCH_BASELINE).
 #
 #   tools/bench.sh                  both sides: full trees, 5 runs after a warm-up
 #   tools/bench.sh --win32          the Win32 side only
@@ -26,19 +33,25 @@
 #   QX_BENCH_ONLY=big,flat tools/bench.sh   chosen blocks only; the Win32 side's
 #                                   are window, big, flat, chain, list, delete,
 #                                   probe; the Linux side's linux-window,
-#                                   linux-big, linux-flat, linux-chain,
-#                                   linux-list, linux-delete, linux-probe,
-#                                   linux-xcb. Naming one side's blocks only
-#                                   runs that side only.
+#                                   linux-chain, linux-flat, linux-usr,
+#                                   linux-big, linux-huge, linux-big-cold,
+#                                   linux-huge-cold, linux-delete, linux-list,
+#                                   linux-probe, linux-xcb, linux-a11y. Naming
+#                                   one side's blocks only runs that side only.
+#   QX_BENCH_THREADS=1 QX_BENCH_BASELINE=out/bench/linux-baseline.json \
+#       tools/bench.sh --linux      the program's runs with QUARNEVIX_THREADS=1,
+#                                   each row beside the same row of the run
+#                                   saved in that file
 #
 # Further settings (run budget per block, cap of the long list run, poll
 # interval) are described at the heads of bench/bench.py and
 # bench/linux/bench_linux.py. The Win32 side takes about 15 to 20 minutes with
 # a program near its targets; a program far from them makes fewer runs where
-# a block would exceed its budget, and says so. The Linux side takes about 10
-# minutes, most of it making and removing the tree of 1,000,000 folders
-# (about 4 GB of folder blocks on ext4); QX_BENCH_KEEP_TREES=1 keeps its trees
-# in ${TMPDIR:-/tmp}/quarnevix-bench-linux for the next run.
+# a block would exceed its budget, and says so. The Linux side takes about 25
+# minutes: the two trees of 1,000,000 folders (about 4 GB of folder blocks each
+# on ext4) take a few minutes to make and remove, and their cold rows most of
+# the rest; QX_BENCH_KEEP_TREES=1 keeps its trees in
+# ${TMPDIR:-/tmp}/quarnevix-bench-linux for the next run.
 set -e
 cd "$(dirname "$0")/.."
 
@@ -87,17 +100,22 @@ if [ "$side" != win32 ]; then
     command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh linux
     command -v Xvfb >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=xvfb tools/setup.sh linux
     command -v dbus-daemon >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=dbus tools/setup.sh linux
+    # The accessibility rows' bus and their client's Python bindings, Debian's.
+    [ -x /usr/libexec/at-spi-bus-launcher ] || QUARNEVIX_SETUP_EXTRA=at-spi2-core tools/setup.sh linux
+    /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3-pyatspi tools/setup.sh linux
     # The stretch reference of the search: fd, as Debian names it.
     command -v fdfind >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=fd-find tools/setup.sh linux
     cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
     cmake --build build-bench-linux -j"$(nproc)" --target qx_linux_runner qx_linux_bare_window \
-        qx_linux_bare_walk qx_linux_bare_delete qx_linux_probe >/dev/null
+        qx_linux_bare_walk qx_linux_openat_walk qx_linux_bare_delete qx_linux_probe >/dev/null
     if [ -n "$QX_BENCH_KEEP_TREES" ] && [ "$QX_BENCH_KEEP_TREES" != 0 ]; then
         work=${TMPDIR:-/tmp}/quarnevix-bench-linux
         mkdir -p "$work"
     else
         work=$(mktemp -d "${TMPDIR:-/tmp}/quarnevix-bench-linux.XXXXXX")
         trap 'rm -rf "$work"' EXIT INT TERM
+        # The benchmark removes its large trees itself, several rm at once.
+        export QX_BENCH_REMOVE_TREES=1
     fi
     python3 bench/linux/bench_linux.py build-bench-linux "$work" || status=$?
 fi

@@ -1,7 +1,11 @@
 // The cost probe of the benchmark's Linux side: what each call of the
 // program's long work costs, one piece at a time, on the program's own
 // window and port (started as qt/main.cpp starts it, without a folder), and
-// where a real search spends its time, call by call.
+// where a real search spends its time, call by call and per folder: the
+// walk's own cost once every listing has been read (the search again with
+// its listings served from memory in walk order), and a listing's parts
+// (opening by path or from the parent's handle, reading, closing, sorting)
+// on the same tree.
 //
 //   qx_linux_probe SCRATCH LARGEST_LIST [TREE ...]
 //
@@ -26,6 +30,9 @@
 #include <QTimer>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <string>
@@ -43,7 +50,9 @@ enum {
     SubfolderCount = 10,        // a folder of the fan-out tree
     LargeFolderCount = 20000,
     MaxDrainPasses = 100000,
-    ScratchPathBytes = 4096
+    ScratchPathBytes = 4096,
+    ReadBytes = 32 * 1024,      // one getdents64 call's buffer in the listing's parts
+    MaxOpenListings = 4096      // nested listings a replayed search may hold open
 };
 
 static MainWindow* window;
@@ -111,6 +120,18 @@ static void ProbePump()
         Settle();
     }
     Row("PumpMessages during long work (pump and the paced paint, one per 49 ms)", Median(busy), "us");
+    // What a readiness check in place of the step costs: one descriptor
+    // polled without waiting, as the display connection's would be.
+    int ready = eventfd(0, EFD_CLOEXEC);
+    std::vector<double> polled;
+    for (int round = 0; round < Rounds && ready >= 0; round++) {
+        struct pollfd watched = { ready, POLLIN, 0 };
+        int64_t start = NowNs();
+        for (int i = 0; i < PumpCalls; i++) poll(&watched, 1, 0);
+        polled.push_back(UsSince(start) / PumpCalls);
+    }
+    if (ready >= 0) close(ready);
+    Row("a readiness check instead: poll() of one descriptor, no wait", Median(polled), "us");
 }
 
 static void ProbeStatus()
@@ -343,7 +364,179 @@ static void ProbeFiles(const std::string& scratch)
     sync();
 }
 
-// ---- a real search, call by call ---------------------------------------------
+// ---- the walk's own cost, every listing read already ----------------------------
+
+// The listings a search opened, in the order it opened them: whether each
+// could be opened, its entries and how it ended. Names live in one arena.
+struct RecordedEntry {
+    size_t nameAt;
+    int isFolder;
+};
+
+struct RecordedListing {
+    int length;                 // the path's length the walk asked for
+    bool opened;
+    std::vector<RecordedEntry> entries;
+    int end;                    // the ListingStep after the last entry
+};
+
+static std::vector<RecordedListing> recorded;
+static std::string recordedNames;
+static std::vector<std::pair<void*, size_t>> recording;    // open listings: shell handle, record
+
+static void* RecordOpenListing(char* path, int length, int followLink)
+{
+    void* listing = shell.openListing(path, length, followLink);
+    recorded.push_back({ length, listing != nullptr, {}, ListingEnd });
+    if (listing) recording.push_back({ listing, recorded.size() - 1 });
+    return listing;
+}
+
+static int RecordNextEntry(void* listing, FolderEntry* entry)
+{
+    int step = shell.nextEntry(listing, entry);
+    RecordedListing& record = recorded[recording.back().second];
+    if (step == ListingEntry) {
+        record.entries.push_back({ recordedNames.size(), entry->isFolder });
+        recordedNames.append(entry->name).append(1, '\0');
+    } else {
+        record.end = step;
+    }
+    return step;
+}
+
+static void RecordCloseListing(void* listing)
+{
+    shell.closeListing(listing);
+    while (!recording.empty() && recording.back().first != listing) recording.pop_back();
+    if (!recording.empty()) recording.pop_back();
+}
+
+// The replay: each openListing takes the next recorded listing.
+struct ReplayCursor {
+    const RecordedListing* listing;
+    size_t next;
+};
+
+static std::vector<ReplayCursor> cursors;
+static size_t replayNext, replayOpen, replayMismatches;
+
+static void* ReplayOpenListing(char*, int length, int)
+{
+    if (replayNext >= recorded.size() || replayOpen >= MaxOpenListings) {
+        replayMismatches++;
+        return nullptr;
+    }
+    const RecordedListing& listing = recorded[replayNext++];
+    if (listing.length != length) replayMismatches++;
+    if (!listing.opened) return nullptr;
+    ReplayCursor& cursor = cursors[replayOpen++];
+    cursor.listing = &listing;
+    cursor.next = 0;
+    return &cursor;
+}
+
+static int ReplayNextEntry(void* handle, FolderEntry* entry)
+{
+    ReplayCursor* cursor = (ReplayCursor*)handle;
+    if (cursor->next == cursor->listing->entries.size()) return cursor->listing->end;
+    const RecordedEntry& recordedEntry = cursor->listing->entries[cursor->next++];
+    entry->name = recordedNames.data() + recordedEntry.nameAt;
+    entry->isFolder = recordedEntry.isFolder;
+    return ListingEntry;
+}
+
+static void ReplayCloseListing(void* handle)
+{
+    replayOpen = (size_t)((ReplayCursor*)handle - cursors.data());
+}
+
+// Puts the recording calls, the replaying ones or the shell's own into the table.
+enum ListingSource { ShellListings, RecordListings, ReplayListings };
+
+static void UseListings(ListingSource source)
+{
+    table->openListing = source == RecordListings ? RecordOpenListing
+                         : source == ReplayListings ? ReplayOpenListing : shell.openListing;
+    table->nextEntry = source == RecordListings ? RecordNextEntry
+                       : source == ReplayListings ? ReplayNextEntry : shell.nextEntry;
+    table->closeListing = source == RecordListings ? RecordCloseListing
+                          : source == ReplayListings ? ReplayCloseListing : shell.closeListing;
+}
+
+// ---- a listing's parts, raw calls over the same tree -------------------------------
+
+struct ListingParts {
+    int64_t openPath = 0, openAt = 0, read = 0, close = 0, sort = 0;
+    long folders = 0;
+};
+
+static ListingParts parts;
+static std::vector<std::vector<char>> partBuffers;         // the records of each depth's listing
+static std::vector<std::vector<const struct dirent64*>> partNames;   // its entries, sorted by name
+
+// Lists the folder at path twice over, by its path and from its parent's
+// handle (parentFd; -1 for the start folder), timing each part; then its
+// subfolders in name order, as the program walks them.
+static void TimeListingParts(int parentFd, const char* name, std::string& path, size_t depth)
+{
+    if (depth >= partBuffers.size()) return;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (parentFd < 0 ? 0 : O_NOFOLLOW);
+    int64_t t0 = NowNs();
+    int byPath = open(path.c_str(), flags);
+    int64_t t1 = NowNs();
+    if (byPath < 0) return;
+    int fromParent = parentFd < 0 ? open(path.c_str(), flags) : openat(parentFd, name, flags);
+    int64_t t2 = NowNs();
+    std::vector<char>& records = partBuffers[depth];
+    size_t used = 0;
+    for (;;) {
+        if (records.size() - used < ReadBytes) records.resize(records.size() + ReadBytes * 2);
+        ssize_t got = getdents64(byPath, records.data() + used, records.size() - used);
+        if (got <= 0) break;
+        used += (size_t)got;
+    }
+    int64_t t3 = NowNs();
+    close(byPath);
+    int64_t t4 = NowNs();
+    std::vector<const struct dirent64*>& names = partNames[depth];
+    names.clear();
+    for (size_t at = 0; at < used;) {
+        const struct dirent64* record = (const struct dirent64*)(records.data() + at);
+        at += record->d_reclen;
+        const char* entry = record->d_name;
+        bool dot = entry[0] == '.' && (entry[1] == 0 || (entry[1] == '.' && entry[2] == 0));
+        if (!dot) names.push_back(record);
+    }
+    std::sort(names.begin(), names.end(), [](const struct dirent64* a, const struct dirent64* b) {
+        return strcmp(a->d_name, b->d_name) < 0;
+    });
+    int64_t t5 = NowNs();
+    parts.openPath += t1 - t0;
+    parts.openAt += t2 - t1;
+    parts.read += t3 - t2;
+    parts.close += t4 - t3;
+    parts.sort += t5 - t4;
+    parts.folders++;
+    if (fromParent < 0) return;
+    // The names are read again from this depth's records, which deeper levels leave alone.
+    for (const struct dirent64* record : names) {
+        const char* entry = record->d_name;
+        struct stat st;
+        bool folder = record->d_type == DT_DIR ||
+                      (record->d_type == DT_UNKNOWN && fstatat(fromParent, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(st.st_mode));
+        if (!folder) continue;
+        size_t end = path.size();
+        if (end + 1 + strlen(entry) >= ScratchPathBytes) continue;
+        path.append(1, '/').append(entry);
+        TimeListingParts(fromParent, entry, path, depth + 1);
+        path.resize(end);
+    }
+    close(fromParent);
+}
+
+// ---- a real search, call by call -------------------------------------------------
 
 // The port calls a search makes, each counted and timed.
 enum Call {
@@ -475,27 +668,89 @@ static void ProbeSearch(const char* folder)
     // A first search warms up; the second is the one reported.
     SearchMs(folder);
     double plainMs = SearchMs(folder);
+    unsigned folders = core->scannedCount;
     for (Tally& tally : tallies) tally = Tally();
     TimeCalls(true);
     double timedMs = SearchMs(folder);
     TimeCalls(false);
-    unsigned folders = core->scannedCount;
-    char label[160];
+    char label[200];
     snprintf(label, sizeof(label), "search of %s: %u folders, %u found, untimed, after a warm-up", folder, folders,
              core->resultCount);
     Row(label, plainMs, "ms");
+    Row("  the same, per folder", plainMs * 1000.0 / folders, "us");
     Row("  the same search with every port call below timed", timedMs, "ms");
-    double callsMs = 0;
+    double callsMs = 0, listingMs = 0;
     for (int call = 0; call < CallCount; call++) {
         const Tally& tally = tallies[call];
         if (tally.calls == 0) continue;
         double ms = (double)tally.ns / 1e6;
         callsMs += ms;
-        snprintf(label, sizeof(label), "  %-44s %9ld calls %8.1f ms, per call (us):", callNames[call], tally.calls, ms);
+        if (call <= CallCloseListing) listingMs += ms;
+        snprintf(label, sizeof(label), "  %-44s %9ld calls %8.1f ms, %6.3f us a folder; per call (us):",
+                 callNames[call], tally.calls, ms, ms * 1000.0 / folders);
         Row(label, (double)tally.ns / 1000.0 / (double)tally.calls, "us");
     }
     Row("  the rest: the core's own work and the clocks (each timed call carries two)", timedMs - callsMs, "ms");
     Row("  one clock pair, for reference", clockUs, "us");
+    Row("  the window thread's cost beside the listing calls, per folder (timed search)",
+        (timedMs - listingMs) * 1000.0 / folders, "us");
+
+    // The same search once more, its listings recorded, then again with
+    // every listing served from memory: what is left is the window
+    // thread's own cost, as when every listing has been read ahead.
+    recorded.clear();
+    recordedNames.clear();
+    recording.clear();
+    UseListings(RecordListings);
+    SearchMs(folder);
+    cursors.assign(MaxOpenListings, ReplayCursor());
+    std::vector<double> replayed;
+    for (int round = 0; round < 2; round++) {
+        replayNext = replayOpen = replayMismatches = 0;
+        UseListings(ReplayListings);
+        replayed.push_back(SearchMs(folder));
+    }
+    UseListings(ShellListings);
+    double replayMs = replayed.back();
+    snprintf(label, sizeof(label), "  the same search, every listing read already (served from memory in walk order)%s",
+             replayMismatches || core->scannedCount != folders ? " [THE REPLAY WENT ASTRAY]" : "");
+    Row(label, replayMs, "ms");
+    Row("    per folder: the window thread's own cost (the pump, the status, the lines, the core)",
+        replayMs * 1000.0 / folders, "us");
+    Row("    per folder: the listings' share of the search as it is (untimed search less this)",
+        (plainMs - replayMs) * 1000.0 / folders, "us");
+    recorded = std::vector<RecordedListing>();
+    recordedNames = std::string();
+
+    // A listing's parts per folder, on the same tree with raw calls.
+    parts = ListingParts();
+    partBuffers.assign(ScratchPathBytes / 2 + 1, std::vector<char>());
+    partNames.assign(partBuffers.size(), std::vector<const struct dirent64*>());
+    std::string path(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    TimeListingParts(-1, nullptr, path, 0);
+    partBuffers = std::vector<std::vector<char>>();
+    partNames = std::vector<std::vector<const struct dirent64*>>();
+    if (parts.folders > 0) {
+        double perFolder = 1000.0 * (double)parts.folders;
+        snprintf(label, sizeof(label), "  a listing's parts per folder, raw calls over the %ld folders:", parts.folders);
+        Heading(label);
+        Row("    open by full path", (double)parts.openPath / perFolder, "us");
+        Row("    openat from the parent's handle", (double)parts.openAt / perFolder, "us");
+        Row("    getdents64 to the end", (double)parts.read / perFolder, "us");
+        Row("    close", (double)parts.close / perFolder, "us");
+        Row("    sort of the names (std::sort, strcmp)", (double)parts.sort / perFolder, "us");
+    }
+}
+
+// Lets the probe keep as many handles open as its hard limit allows: the
+// listing's parts hold one per level of the deepest tree.
+static void RaiseHandleLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int main(int argc, char** argv)
@@ -506,6 +761,7 @@ int main(int argc, char** argv)
     }
     std::string scratch = argv[1];
     int largest = atoi(argv[2]);
+    RaiseHandleLimit();
     char* programArgs[] = { argv[0], nullptr };
     int programArgc = 1;
     // The program's start-up in its steps, the font database's loading

@@ -1,33 +1,58 @@
 #!/usr/bin/env python3
 """Quarnevix benchmark, Linux side: makes the same trees as the Win32 side
-(bench/bench.py's tree makers), runs the Linux program through its runner
-beside its references, and prints one table of figures with the targets.
+(bench/bench.py's tree makers) and a few of its own, runs the Linux program
+through its runner beside its references, and prints one table of figures
+with the targets.
 
 Every time is taken on CLOCK_MONOTONIC. A process's start is the launcher's
 clock read just before it is started (handed in as QX_BENCH_LAUNCH_NS); the
 program's end is idle after its start-up search, as its runner reads it from
-inside (bench/linux/Runner.cpp); the bare walk's end is when its walk was
-over; find's and fdfind's are their exits.
+inside (bench/linux/Runner.cpp); the bare walks' end is when their walk was
+over; find's and fdfind's are their exits. Each search row times, on the same
+tree: the program, the bare sorted walk (BareWalk.cpp), find -type d -empty,
+fdfind -te -td -H -I at its default threads, and the unsorted openat walks
+on one thread and on eight (OpenatWalk.cpp); every one of them must find the
+same folders, or the run fails. Cold rows drop the machine's caches before
+every run (as root only).
 
 Run it through tools/bench.sh (--linux for this side only). Settings, all
 optional, shared with bench/bench.py where the names are the same:
 
-  QX_BENCH_QUICK=1      smaller trees and 3 runs, for iteration
+  QX_BENCH_QUICK=1      smaller trees and 3 runs, for iteration (the larger
+                        tree's cold row only when QX_BENCH_ONLY names it)
   QX_BENCH_RUNS=N       measured runs after the warm-up (5; quick 3)
+  QX_BENCH_HUGE_RUNS=N  the same for the 1,000,000-folder tree (3)
+  QX_BENCH_COLD_RUNS=N  runs of the cold rows of the 100,000-folder tree (3;
+                        quick 1); the 1,000,000-folder tree's cold row makes 1
   QX_BENCH_BUDGET=S     seconds a block's measured runs may take (450; quick 150)
   QX_BENCH_ONLY=a,b     only these blocks; this side's are linux-window,
-                        linux-chain, linux-flat, linux-big, linux-delete,
-                        linux-list, linux-probe, linux-xcb (the Win32 side's
-                        names are not this side's: naming none of these runs
-                        all of them)
-  QX_BENCH_OUT=DIR      where linux-table.txt and linux-raw.txt are kept (out/bench)
+                        linux-chain, linux-flat, linux-usr, linux-big,
+                        linux-huge, linux-big-cold, linux-huge-cold,
+                        linux-delete, linux-list, linux-probe, linux-xcb,
+                        linux-a11y (the Win32 side's names are not this
+                        side's: naming none of these runs all of them)
+  QX_BENCH_THREADS=N    the program's runs (runner and probe) get
+                        QUARNEVIX_THREADS=N
+  QX_BENCH_BASELINE=F   a linux-results.json of an earlier run: each row's
+                        figures now beside that run's, and with
+                        QX_BENCH_THREADS=1 the target of being at most 5 %
+                        slower than it
+  QX_BENCH_OUT=DIR      where linux-table.txt, linux-raw.txt and
+                        linux-results.json are kept (out/bench)
   QX_BENCH_KEEP_TREES=1 (read by tools/bench.sh) the work folder is kept, and
-                        a tree found there at the size wanted is used again
+                        a tree found there at the size wanted is used again;
+                        otherwise tools/bench.sh sets QX_BENCH_REMOVE_TREES=1
+                        and the trees are removed at the end, several rm at once
 """
+import json
 import os
+import random
+import signal
 import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -36,17 +61,64 @@ sys.path.insert(0, os.path.dirname(HERE))
 import bench as common  # noqa: E402  the Win32 side: its trees, rounds, medians and output reader
 
 QUICK = common.QUICK
-BLOCKS = ("linux-window", "linux-chain", "linux-flat", "linux-big", "linux-delete", "linux-list",
-          "linux-probe", "linux-xcb")
+BLOCKS = ("linux-window", "linux-chain", "linux-flat", "linux-usr", "linux-big", "linux-huge", "linux-big-cold",
+          "linux-huge-cold", "linux-delete", "linux-list", "linux-probe", "linux-xcb", "linux-a11y")
 ONLY = [b for b in os.environ.get("QX_BENCH_ONLY", "").split(",") if b.startswith("linux-")]
-# The Win32 side's trees, with a deeper chain and a longer list.
-SIZES = dict(common.SIZES, chain=1_000, list=100_000 if QUICK else 1_000_000)
+# The Win32 side's trees, with a deeper chain, a tree of ten times the big
+# one's folders and a longer list.
+SIZES = dict(common.SIZES, chain=1_000, huge=100_000 if QUICK else 1_000_000,
+             list=100_000 if QUICK else 1_000_000)
 LIST_GROUPS = 10 if QUICK else 100          # the long list's tree: this many folders of empty folders
 LIST_STEP = SIZES["list"] // 20             # lines per bucket of the line cost
 MEMORY_AT = min(200_000, SIZES["list"])     # where heap and resident set per line are read
 RUN_TIMEOUT = 1800                          # seconds any one process may take
+TREE_WORKERS = 10                           # processes that make or remove a large tree at once
+HUGE_RUNS = common.env_int("QX_BENCH_HUGE_RUNS", min(3, common.RUNS))
+COLD_RUNS = common.env_int("QX_BENCH_COLD_RUNS", 1 if QUICK else 3)
+HUGE_COLD_RUNS = 1
+PROGRAM_THREADS = os.environ.get("QX_BENCH_THREADS", "").strip()
+BASELINE = os.environ.get("QX_BENCH_BASELINE", "").strip()
 FIND = ["find", None, "-type", "d", "-empty"]
 FDFIND = ["fdfind", "-te", "-td", "-H", "-I", ".", None]
+POOL_THREADS = 8                            # the threads of the parallel openat walk
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+READ_AHEAD_BUDGET_MB = 64                   # what the program may hold beyond its one-thread peak
+THREADS_ONE_SLACK = 1.05                    # with one thread, at most this much slower than before
+LISTENER_TARGET = 1.5                       # the search with a screen reader attached, over without
+DEBIAN_PYTHON = "/usr/bin/python3"          # Debian's python3, which has pyatspi
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+AT_CLIENT = os.path.join(HERE, "at_client.py")
+BUS_WAIT_SECONDS = 20
+PERF_HZ = 1999                              # samples a second of the profiles
+PERF_LIMIT_PERCENT = 2                      # shares below this are left out of a profile's summary
+MIN_CALLS_PER_CALL_COST = 100               # fewer calls into the program than this say nothing per call
+# The accessibility rows: the client attached (at_client.py's modes), in the table's order.
+AT_CLIENTS = (("none", None, "no client (the bridge on, nothing listening)"),
+              ("listen", "listen", "a screen reader: listens, reads each event's source"),
+              ("read", "read", "reads the window every 0.2 s"),
+              ("read-all", "read-all", "reads the window and every line every 0.2 s"))
+
+# The /usr-like tree: the shape of a Debian 12 /usr with build tools and Qt
+# installed (18,233 folders, 158,000 files, 7,944 links of which 132 to
+# folders, 379 empty folders, names of 15 bytes on average), made by a
+# seeded generator, so that every run on every machine walks the same tree.
+# Level by level, each folder draws a Pareto-weighted share of the next
+# level's folders; a folder's files are drawn from the measured spread of
+# file counts, one for folders without subfolders and one for the others.
+USR_SEED = 20
+USR_FOLDERS_AT_DEPTH = (1, 14, 290, 1796, 1530, 1890, 3263, 4252, 3104, 1179, 544, 188, 117, 46, 12, 3, 1, 1, 2)
+USR_FANOUT_SHAPE = 1.2
+# (fewest files, most files, folders of the measured /usr with that many)
+USR_LEAF_FILES = ((0, 0, 386), (1, 1, 2685), (2, 2, 2123), (3, 3, 1682), (4, 4, 1232), (5, 6, 987), (7, 9, 751),
+                  (10, 19, 764), (20, 49, 508), (50, 99, 146), (100, 299, 95), (300, 999, 18), (1000, 2999, 3),
+                  (3000, 18000, 1))
+USR_INNER_FILES = ((0, 0, 1729), (1, 1, 740), (2, 2, 979), (3, 3, 612), (4, 4, 766), (5, 6, 749), (7, 9, 565),
+                   (10, 19, 456), (20, 49, 165), (50, 99, 39), (100, 299, 39), (300, 999, 10), (1000, 2999, 3))
+USR_FILE_LINK_SHARE = 0.049     # of the files, symbolic links to a sibling
+USR_FOLDER_LINK_SHARE = 0.007   # folders holding a symbolic link to their parent
+USR_HIDDEN_SHARE = 0.002        # names that begin with a dot
+USR_NAME_BYTES = (3, 28)        # a name's length, fewest and most bytes
+USR_NAME_ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789-_+."
 
 
 def settle_disk():
@@ -73,12 +145,28 @@ class Disagreement(RuntimeError):
     pass
 
 
+class Run:
+    """One process's run: its key=value lines and trace lines, its output,
+    the launch and exit clocks, and the processor time the kernel counted
+    of it. (Not its peak resident set: a child forked from here starts with
+    this process's peak, which the kernel keeps across exec.)"""
+
+    def __init__(self, values, trace, stdout, launch, ended, usage):
+        self.values = values
+        self.trace = trace
+        self.stdout = stdout
+        self.launch = launch
+        self.ended = ended
+        self.cpu_ms = (usage.ru_utime + usage.ru_stime) * 1000
+
+
 class Session:
     """The exes, the work folder's places and the environment of every run."""
 
     def __init__(self, build, work, out):
         self.bin = os.path.join(os.path.abspath(build), "bench", "linux")
         self.work = os.path.abspath(work)
+        self.out = out
         self.trees = os.path.join(self.work, "trees")
         self.scratch = os.path.join(self.work, "scratch")
         self.found_dir = os.path.join(self.work, "found")
@@ -97,11 +185,17 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.work, "xdg-config"),
             "XDG_RUNTIME_DIR": runtime,
         })
-        self.env.pop("DISPLAY", None)
-        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QUARNEVIX_THREADS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
+            self.env.pop(name, None)
+        # What every run of the program's own code gets besides.
+        self.program_settings = {"QUARNEVIX_THREADS": PROGRAM_THREADS} if PROGRAM_THREADS else {}
         # The runner keeps its settings beside itself, as a portable program does.
         self.settings = os.path.join(self.bin, "Quarnevix.qnf")
         self.display = None
+        # The number of empty folders every walk agreed on, by tree, once checked.
+        self.agreed = {}
+        # What a tree holds where its label does not say it, by tree.
+        self.described = {}
 
     def exe(self, name):
         return os.path.join(self.bin, name)
@@ -122,26 +216,43 @@ class Session:
 
     def run(self, command, platform="offscreen", extra=None):
         """Starts command with the launch clock handed in and waits for its
-        end; returns its key=value lines, its trace lines, its output, and
-        the launch and exit clocks."""
+        end; returns its Run. Its output goes to files, not pipes, so that
+        nothing here reads while it runs."""
         env = self.platform_env(platform)
         if extra:
             env.update(extra)
-        launch = time.monotonic_ns()
-        env["QX_BENCH_LAUNCH_NS"] = str(launch)
-        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=RUN_TIMEOUT)
-        ended = time.monotonic_ns()
-        text = done.stdout.decode("utf-8", "replace")
+        with tempfile.TemporaryFile(dir=self.work) as out, tempfile.TemporaryFile(dir=self.work) as err:
+            launch = time.monotonic_ns()
+            env["QX_BENCH_LAUNCH_NS"] = str(launch)
+            process = subprocess.Popen(command, env=env, stdout=out, stderr=err)
+            timer = threading.Timer(RUN_TIMEOUT, process.kill)
+            timer.start()
+            try:
+                _, status, usage = os.wait4(process.pid, 0)
+            finally:
+                timer.cancel()
+            ended = time.monotonic_ns()
+            process.returncode = os.waitstatus_to_exitcode(status)
+            out.seek(0)
+            stdout = out.read()
+            err.seek(0)
+            stderr = err.read()
+        text = stdout.decode("utf-8", "replace")
         settings = "".join("%s=%s " % item for item in (extra or {}).items())
         self.raw.write("$ %s%s\n%s\n" % (settings, " ".join(command), text))
         self.raw.flush()
         values, trace = common.read_output(text, lambda index, ns: (int(index), int(ns)))
-        if done.returncode != 0 or "error" in values:
+        if process.returncode != 0 or "error" in values:
             raise RuntimeError("%s: exit code %d, %s; %s" % (
-                " ".join(command), done.returncode, values.get("error", "no error text"),
-                done.stderr.decode("utf-8", "replace").strip()[-400:]))
-        return values, trace, done.stdout, launch, ended
+                " ".join(command), process.returncode, values.get("error", "no error text"),
+                stderr.decode("utf-8", "replace").strip()[-400:]))
+        return Run(values, trace, stdout, launch, ended, usage)
+
+    def run_program(self, command, platform="offscreen", extra=None):
+        """A run of the program's own code (the runner, the probe), with the program's settings."""
+        settings = dict(self.program_settings)
+        settings.update(extra or {})
+        return self.run(command, platform, settings)
 
     def start_display(self):
         """A virtual display of its own for the xcb rows, and a session bus
@@ -194,6 +305,30 @@ def medians(results, keys):
     return {key: median([r[key] for r in results]) for key in keys}
 
 
+def fd_threads():
+    """The threads fdfind runs by default: one for each processor this process may use."""
+    return len(os.sched_getaffinity(0))
+
+
+# ---- cold caches -----------------------------------------------------------------
+
+def cold_skip_reason():
+    """Why caches can't be dropped here, or None when they can."""
+    if os.geteuid() != 0:
+        return "needs root"
+    if not os.access(DROP_CACHES, os.W_OK):
+        return "%s is not writable here" % DROP_CACHES
+    return None
+
+
+def drop_caches():
+    """Empties the machine's page, folder entry and inode caches, after
+    writing out what is dirty (dirty pages would stay)."""
+    os.sync()
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
 # ---- the trees ---------------------------------------------------------------
 
 def make_chain(path, depth):
@@ -208,15 +343,89 @@ def make_chain(path, depth):
     return 1
 
 
+def usr_name(rng, taken):
+    """A new name for a folder whose names are in taken."""
+    while True:
+        length = rng.randint(*USR_NAME_BYTES)
+        name = "".join(rng.choices(USR_NAME_ALPHABET, k=length))
+        if rng.random() < USR_HIDDEN_SHARE:
+            name = "." + name[1:]
+        if name not in (".", "..") and name not in taken:
+            taken.add(name)
+            return name
+
+
+def usr_file_count(rng, spread):
+    """A folder's number of files, drawn from a measured spread."""
+    low, high, _ = rng.choices(spread, weights=[share for _, _, share in spread])[0]
+    return rng.randint(low, high)
+
+
+def make_usr_tree(path):
+    """The /usr-like tree (see USR_SEED); returns how many empty folders it
+    holds and a description of it."""
+    remove_tree(path)
+    rng = random.Random(USR_SEED)
+    os.mkdir(path)
+    level = [path]
+    names = {path: set()}
+    subfolders = {path: 0}
+    for count in USR_FOLDERS_AT_DEPTH[1:]:
+        weights = [rng.paretovariate(USR_FANOUT_SHAPE) for _ in level]
+        parents = rng.choices(level, weights=weights, k=count)
+        following = []
+        for parent in parents:
+            child = os.path.join(parent, usr_name(rng, names[parent]))
+            os.mkdir(child)
+            names[child] = set()
+            subfolders[child] = 0
+            subfolders[parent] += 1
+            following.append(child)
+        level = following
+    files = links = empty = 0
+    for folder in sorted(names):
+        taken = names[folder]
+        count = usr_file_count(rng, USR_INNER_FILES if subfolders[folder] else USR_LEAF_FILES)
+        made = []
+        for _ in range(count):
+            name = usr_name(rng, taken)
+            target = os.path.join(folder, name)
+            if made and rng.random() < USR_FILE_LINK_SHARE:
+                os.symlink(rng.choice(made), target)
+                links += 1
+            else:
+                open(target, "x").close()
+                made.append(name)
+                files += 1
+        if rng.random() < USR_FOLDER_LINK_SHARE:
+            os.symlink("..", os.path.join(folder, usr_name(rng, taken)))
+            links += 1
+        if not taken:
+            empty += 1
+    return empty, "%d folders, %d files, %d links" % (len(names), files, links)
+
+
 def make_tree(path, name):
-    """Makes one of the trees; returns how many empty folders it holds."""
-    if name == "big":
-        return common.make_fanout_tree(path, SIZES["big"])
+    """Makes one of the trees; returns how many empty folders it holds, and
+    a description of what it holds where its label does not say it."""
+    if name in ("big", "huge"):
+        return common.make_fanout_tree(path, SIZES[name], workers=TREE_WORKERS), ""
     if name == "flat":
-        return common.make_flat_tree(path, SIZES["flat"])
+        return common.make_flat_tree(path, SIZES["flat"]), ""
     if name == "chain":
-        return make_chain(path, SIZES["chain"])
-    return common.make_flat_tree(path, SIZES["list"], LIST_GROUPS)
+        return make_chain(path, SIZES["chain"]), ""
+    if name == "usr":
+        return make_usr_tree(path)
+    return common.make_flat_tree(path, SIZES["list"], LIST_GROUPS, workers=TREE_WORKERS), ""
+
+
+def tree_size(name):
+    """What the stamp of a tree records as its size."""
+    if name == "list":
+        return "%d in %d" % (SIZES[name], LIST_GROUPS)
+    if name == "usr":
+        return "usr-like, seed %d" % USR_SEED
+    return "%d" % SIZES[name]
 
 
 def ensure_tree(s, name):
@@ -225,26 +434,47 @@ def ensure_tree(s, name):
     QX_BENCH_KEEP_TREES); returns how many empty folders it holds."""
     path = s.tree(name)
     stamp = path + ".made"
-    size = "%d in %d" % (SIZES[name], LIST_GROUPS) if name == "list" else "%d" % SIZES[name]
+    size = tree_size(name)
     if os.path.exists(stamp):
-        kept_size, _, expected = open(stamp).read().strip().partition(" holds ")
+        lines = open(stamp).read().splitlines()
+        kept_size, _, expected = lines[0].partition(" holds ")
         if kept_size == size:
+            s.described[name] = lines[1] if len(lines) > 1 else ""
             return int(expected)
         os.remove(stamp)
     started = time.perf_counter()
     remove_tree(path)
-    expected = make_tree(path, name)
+    expected, description = make_tree(path, name)
     with open(stamp, "w") as f:
-        f.write("%s holds %d\n" % (size, expected))
+        f.write("%s holds %d\n%s\n" % (size, expected, description))
+    s.described[name] = description
     # The new folders' blocks go to the disk now, not during the runs.
     settle_disk()
     log("  tree made in %.1f s" % (time.perf_counter() - started))
     return expected
 
 
+def tree_labels(s):
+    """What the tables call the trees: bench.py's names, and this side's own."""
+    labels = common.tree_labels(SIZES)
+    labels["huge"] = common.tree_labels(dict(SIZES, big=SIZES["huge"]))["big"]
+    labels["usr"] = "/usr-like tree, %d folders" % sum(USR_FOLDERS_AT_DEPTH)
+    return labels
+
+
 def remove_tree(path):
-    if os.path.lexists(path):
-        subprocess.run(["rm", "-rf", "--", path], check=True)
+    """Removes path and everything in it; a folder's entries go by several rm
+    processes at once, each a share of them: one rm takes minutes on a tree
+    of 1,000,000 folders."""
+    if not os.path.lexists(path):
+        return
+    if os.path.isdir(path) and not os.path.islink(path):
+        entries = [os.path.join(path, name) for name in os.listdir(path)]
+        if len(entries) > 1:
+            share = -(-len(entries) // TREE_WORKERS)
+            subprocess.run(["xargs", "-0", "-r", "-P", str(TREE_WORKERS), "-n", str(share), "rm", "-rf", "--"],
+                           input=b"\0".join(os.fsencode(entry) for entry in entries), check=True)
+    subprocess.run(["rm", "-rf", "--", path], check=True)
 
 
 def lines_of(data):
@@ -266,82 +496,172 @@ def check_agreement(name, sets, reference_names):
 
 # ---- measurements ------------------------------------------------------------
 
-def program_search(s, folder, platform="offscreen", lines_file=None):
+WALKS = ("program", "bare", "find", "fdfind", "openat1", "openat8")
+WALK_LEGEND = ("bare: the bare sorted walk (getdents64 by path, sorted); find: find -type d -empty;"
+               " fdfind: fdfind -te -td -H -I; openat1: one thread, openat, no sort; openat%d: %d threads,"
+               " openat, no sort" % (POOL_THREADS, POOL_THREADS))
+
+
+def program_search(s, folder, platform="offscreen", lines_file=None, extra=None, wrapper=()):
     s.fresh_settings()
-    extra = {"QX_RUNNER_LINES": lines_file} if lines_file else None
-    v, _, _, launch, _ = s.run([s.exe("qx_linux_runner"), folder], platform, extra)
+    settings = dict(extra or {})
+    if lines_file:
+        settings["QX_RUNNER_LINES"] = lines_file
+    run = s.run_program(list(wrapper) + [s.exe("qx_linux_runner"), folder], platform, settings)
+    v = run.values
     return {
-        "ms": ms(launch, v["idle_ns"]),
-        "main": ms(launch, v["main_ns"]),
-        "painted": ms(launch, v["painted_ns"]),
-        "search_start": ms(launch, v["search_start_ns"]),
+        "ms": ms(run.launch, v["idle_ns"]),
+        "main": ms(run.launch, v["main_ns"]),
+        "painted": ms(run.launch, v["painted_ns"]),
+        "search_start": ms(run.launch, v["search_start_ns"]),
         "search": ms(v["search_start_ns"], v["search_end_ns"]),
         "end_to_idle": ms(v["search_end_ns"], v["idle_ns"]),
         "found": int(v["found"]),
         "scanned": int(v["scanned"]),
         "platform": v["platform"],
         "qt": v.get("qt_version", "?"),
+        "vm_hwm_mb": int(v["rss_peak"]) / 1048576,
+        "cpu_ms": run.cpu_ms,
     }
 
 
-def bare_walk(s, folder, found_file=None):
-    command = [s.exe("qx_linux_bare_walk"), folder] + ([found_file] if found_file else [])
-    v, _, _, launch, _ = s.run(command)
-    return {"ms": ms(launch, v["walk_end_ns"]), "walk": float(v["walk_ms"]),
+def bare_walk(s, folder, found_file=None, wrapper=()):
+    command = list(wrapper) + [s.exe("qx_linux_bare_walk"), folder] + ([found_file] if found_file else [])
+    run = s.run(command)
+    v = run.values
+    return {"ms": ms(run.launch, v["walk_end_ns"]), "walk": float(v["walk_ms"]),
             "found": int(v["found"]), "scanned": int(v["scanned"])}
 
 
-def tool_walk(s, template, folder):
-    command = [folder if part is None else part for part in template]
-    _, _, output, launch, ended = s.run(command)
-    return {"ms": ms(launch, ended), "found": output.count(b"\n"), "output": output}
+def openat_walk(s, folder, threads, found_file=None, wrapper=()):
+    command = list(wrapper) + [s.exe("qx_linux_openat_walk"), "--threads", str(threads), folder] + (
+        [found_file] if found_file else [])
+    run = s.run(command)
+    v = run.values
+    return {"ms": ms(run.launch, v["walk_end_ns"]), "found": int(v["found"])}
 
 
-def bench_search(s, name, platform="offscreen", with_tools=True):
-    log("search: %s (%s)" % (name, platform))
-    settle_disk()
-    folder = s.tree(name)
-    expected = ensure_tree(s, name)
-    # The found folders of each, from one run outside the rounds.
-    program_file = os.path.join(s.found_dir, name + ".program")
-    bare_file = os.path.join(s.found_dir, name + ".bare")
-    program_search(s, folder, platform, program_file)
-    bare_walk(s, folder, bare_file)
-    sets = {"program": lines_of(open(program_file, "rb").read()),
-            "bare walk": lines_of(open(bare_file, "rb").read())}
+def tool_walk(s, template, folder, wrapper=()):
+    command = list(wrapper) + [folder if part is None else part for part in template]
+    run = s.run(command)
+    return {"ms": ms(run.launch, run.ended), "found": run.stdout.count(b"\n"), "output": run.stdout}
+
+
+def search_jobs(s, folder, platform, with_tools):
+    """The timed walks of one row, by name."""
     jobs = {"program": lambda: program_search(s, folder, platform),
             "bare": lambda: bare_walk(s, folder)}
     if with_tools:
-        sets["find"] = lines_of(tool_walk(s, FIND, folder)["output"])
         jobs["find"] = lambda: tool_walk(s, FIND, folder)
         if shutil.which("fdfind"):
-            sets["fdfind"] = lines_of(tool_walk(s, FDFIND, folder)["output"])
             jobs["fdfind"] = lambda: tool_walk(s, FDFIND, folder)
-    check_agreement(name, sets, ["program", "bare walk"] + (["find"] if with_tools else []))
+        jobs["openat1"] = lambda: openat_walk(s, folder, 1)
+        jobs["openat8"] = lambda: openat_walk(s, folder, POOL_THREADS)
+    return jobs
+
+
+def check_found_sets(s, name, folder, platform, with_tools, expected):
+    """One run of every walk outside the rounds, each one's found folders
+    kept and its peak resident set taken; raises Disagreement unless all of
+    them found the same folders, as many as the tree holds. Returns the
+    peaks in MB by walk (none where /usr/bin/time is missing)."""
+    found = lambda walk: os.path.join(s.found_dir, "%s.%s" % (name, walk))  # noqa: E731
+    peak_file = os.path.join(s.found_dir, "peak")
+    # GNU time's child starts from time's own small peak, not this process's.
+    wrapper = ("/usr/bin/time", "-f", "%M", "-o", peak_file) if os.access("/usr/bin/time", os.X_OK) else ()
+    peaks = {}
+
+    def peak(walk):
+        if wrapper:
+            peaks[walk] = int(open(peak_file).read().split()[-1]) / 1024
+
+    program_search(s, folder, platform, found("program"), wrapper=wrapper)
+    peak("program")
+    bare_walk(s, folder, found("bare"), wrapper)
+    peak("bare")
+    sets = {"program": lines_of(open(found("program"), "rb").read()),
+            "bare": lines_of(open(found("bare"), "rb").read())}
+    if with_tools:
+        sets["find"] = lines_of(tool_walk(s, FIND, folder, wrapper)["output"])
+        peak("find")
+        if shutil.which("fdfind"):
+            sets["fdfind"] = lines_of(tool_walk(s, FDFIND, folder, wrapper)["output"])
+            peak("fdfind")
+        for walk, threads in (("openat1", 1), ("openat8", POOL_THREADS)):
+            openat_walk(s, folder, threads, found(walk), wrapper)
+            peak(walk)
+            sets[walk] = lines_of(open(found(walk), "rb").read())
+    check_agreement(name, sets, list(sets))
     if len(sets["program"]) != expected:
         raise Disagreement("%s: the tree holds %d empty folders, the walks found %d" % (
             name, expected, len(sets["program"])))
-    results, runs = common.rounds("%s %s" % (name, platform), jobs)
+    for walk in WALKS:
+        if os.path.exists(found(walk)):
+            os.remove(found(walk))
+    if os.path.exists(peak_file):
+        os.remove(peak_file)
+    return peaks
+
+
+def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
+    log("search: %s (%s%s)" % (name, platform, ", cold" if cold else ""))
+    if cold:
+        reason = cold_skip_reason()
+        if reason:
+            log("  skipped: " + reason)
+            return {"skipped": reason, "cold": True}
+    settle_disk()
+    folder = s.tree(name)
+    expected = ensure_tree(s, name)
+    agreed = s.agreed.get((name, platform, with_tools))
+    checked_now = not agreed or agreed[0] != expected
+    if checked_now:
+        agreed = expected, check_found_sets(s, name, folder, platform, with_tools, expected)
+        s.agreed[(name, platform, with_tools)] = agreed
+    jobs = search_jobs(s, folder, platform, with_tools)
+    title = "%s %s%s" % (name, platform, " cold" if cold else "")
+    if cold:
+        # Every run from empty caches; a warm-up round would warm nothing.
+        def cold_job(job):
+            def run():
+                drop_caches()
+                return job()
+            return run
+        jobs = {job: cold_job(jobs[job]) for job in jobs}
+        results, runs = common.rounds(title, jobs, runs=HUGE_COLD_RUNS if name == "huge" else COLD_RUNS,
+                                      warm_up=False)
+    elif name == "huge":
+        # The check of the found folders has just run every walk once: on
+        # this tree, where a round takes about a minute, that is the warm-up.
+        results, runs = common.rounds(title, jobs, runs=HUGE_RUNS, warm_up=not checked_now)
+    else:
+        results, runs = common.rounds(title, jobs)
     counts = {job: sorted({r["found"] for r in results[job]}) for job in results}
-    agreeing = [c for job, c in counts.items() if job != "fdfind"]
-    if any(c != agreeing[0] or len(c) != 1 for c in agreeing):
-        raise Disagreement("%s: the counts of the runs differ: %s" % (name, counts))
+    if any(c != [expected] for c in counts.values()):
+        raise Disagreement("%s: the tree holds %d empty folders; the runs found %s" % (title, expected, counts))
     r = {
         "program": medians(results["program"], ("ms", "main", "painted", "search_start", "search",
-                                                "end_to_idle")),
+                                                "end_to_idle", "vm_hwm_mb", "cpu_ms")),
         "bare": medians(results["bare"], ("ms", "walk")),
-        "found": counts["program"][0],
+        "found": expected,
         "folders": results["bare"][0]["scanned"],
         "platform": results["program"][0]["platform"],
         "qt": results["program"][0]["qt"],
         "runs": runs,
+        "cold": cold,
+        "peaks": agreed[1],
     }
-    for tool in ("find", "fdfind"):
+    for tool in ("find", "fdfind", "openat1", "openat8"):
         if tool in results:
             r[tool] = median([x["ms"] for x in results[tool]])
-    if "fdfind" in sets:
-        r["fdfind_agrees"] = sets["fdfind"] == sets["program"]
-        r["fdfind_found"] = len(sets["fdfind"])
+    if name == "usr":
+        r["holds"] = s.described.get("usr") or "?"
+    if name == "huge" and not cold:
+        # What the program holds with one thread, for its read-ahead's share of the peak.
+        if PROGRAM_THREADS == "1":
+            r["threads1_vm_hwm_mb"] = r["program"]["vm_hwm_mb"]
+        else:
+            r["threads1_vm_hwm_mb"] = program_search(s, folder, extra={"QUARNEVIX_THREADS": "1"})["vm_hwm_mb"]
     return r
 
 
@@ -351,7 +671,8 @@ def bench_window(s, platform="offscreen"):
 
     def program():
         s.fresh_settings()
-        v, _, _, launch, _ = s.run([s.exe("qx_linux_runner")], platform)
+        run = s.run_program([s.exe("qx_linux_runner")], platform)
+        v, launch = run.values, run.launch
         return {"ms": ms(launch, v["painted_ns"]), "main": ms(launch, v["main_ns"]),
                 "application": ms(launch, v["application_ns"]), "window": ms(launch, v["window_ns"]),
                 "started": ms(launch, v["started_ns"]),
@@ -362,7 +683,8 @@ def bench_window(s, platform="offscreen"):
     width, height = str(size["width"]), str(size["height"])
 
     def bare_window(*text):
-        v, _, _, launch, _ = s.run([s.exe("qx_linux_bare_window"), width, height] + list(text), platform)
+        run = s.run([s.exe("qx_linux_bare_window"), width, height] + list(text), platform)
+        v, launch = run.values, run.launch
         return {"ms": ms(launch, v["painted_ns"]), "main": ms(launch, v["main_ns"]),
                 "application": ms(launch, v["application_ns"]), "started": ms(launch, v["started_ns"]),
                 "idle": ms(launch, v["idle_ns"]), "rss": int(v["rss_idle"]) / 1048576}
@@ -389,17 +711,18 @@ def bench_list(s):
     # read once (its access time set) and the program's pages are in.
     s.fresh_settings()
     started = time.perf_counter()
-    s.run([s.exe("qx_linux_runner"), folder])
+    s.run_program([s.exe("qx_linux_runner"), folder])
     log("  warm-up run took %.1f s" % (time.perf_counter() - started))
     s.fresh_settings()
-    v, trace, _, launch, _ = s.run([s.exe("qx_linux_runner"), folder], extra={
+    run = s.run_program([s.exe("qx_linux_runner"), folder], extra={
         "QX_RUNNER_TRACE_STEP": str(LIST_STEP), "QX_RUNNER_MEMORY_AT": str(MEMORY_AT)})
-    marks = [ns for _, ns in sorted(trace)]
+    v = run.values
+    marks = [ns for _, ns in sorted(run.trace)]
     buckets = [(b - a) / 1000 / LIST_STEP for a, b in zip(marks, marks[1:])]
     lines = MEMORY_AT - 1
     return {
         "found": int(v["found"]),
-        "idle_ms": ms(launch, v["idle_ns"]),
+        "idle_ms": ms(run.launch, v["idle_ns"]),
         "search_ms": ms(v["search_start_ns"], v["search_end_ns"]),
         "buckets": buckets,
         "heap_per_line": (int(v["heap_at"]) - int(v["heap_first"])) / lines,
@@ -427,8 +750,7 @@ def bench_delete(s, trash):
     def program():
         fresh()
         s.fresh_settings()
-        v, _, _, _, _ = s.run([s.exe("qx_linux_runner"), folder],
-                              extra={"QX_RUNNER_DELETE": mode})
+        v = s.run_program([s.exe("qx_linux_runner"), folder], extra={"QX_RUNNER_DELETE": mode}).values
         return {"ms": ms(v["delete_start_ns"], v["delete_idle_ns"]),
                 "selall": ms(v["selall_start_ns"], v["selall_idle_ns"]),
                 "lines": int(v["found"]), "selected": int(v["selected"]),
@@ -437,7 +759,7 @@ def bench_delete(s, trash):
     def bare_loop(kind):
         def job():
             fresh()
-            v, _, _, _, _ = s.run([s.exe("qx_linux_bare_delete"), folder, kind])
+            v = s.run([s.exe("qx_linux_bare_delete"), folder, kind]).values
             return {"ms": float(v["loop_ms"]), "deleted": int(v["deleted"]), "left": left()}
         return job
 
@@ -468,19 +790,217 @@ def bench_delete(s, trash):
     return r
 
 
+PROBE_TREES = ("big", "flat", "chain", "usr")
+
+
 def bench_probe(s):
     log("cost probe")
     settle_disk()
     remove_tree(s.scratch)
     os.makedirs(s.scratch)
     remove_tree(s.trash)
-    trees = [s.tree(name) for name in ("big", "flat")]
-    for name in ("big", "flat"):
+    for name in PROBE_TREES:
         ensure_tree(s, name)
-    _, _, output, _, _ = s.run([s.exe("qx_linux_probe"), s.scratch, str(SIZES["list"])] + trees)
+    trees = [s.tree(name) for name in PROBE_TREES]
+    output = s.run_program([s.exe("qx_linux_probe"), s.scratch, str(SIZES["list"])] + trees).stdout
     remove_tree(s.scratch)
     return "\n".join(line for line in output.decode("utf-8", "replace").splitlines()
                      if not line.startswith("platform="))
+
+
+# ---- an assistive-technology client attached --------------------------------------
+
+def process_children():
+    """Each process's children, from /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = open("/proc/%s/stat" % entry).read().rpartition(")")[2].split()
+        except OSError:   # ended meanwhile
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    return children
+
+
+def cpu_ms_of_tree(root):
+    """The processor time so far of root and every process below it, in ms
+    (the kernel counts it in clock ticks)."""
+    children = process_children()
+    pids, stack = [], [root]
+    while stack:
+        pid = stack.pop()
+        pids.append(pid)
+        stack.extend(children.get(pid, []))
+    ticks = 0
+    for pid in pids:
+        try:
+            fields = open("/proc/%d/stat" % pid).read().rpartition(")")[2].split()
+        except OSError:
+            continue
+        # utime and stime, the 14th and 15th fields of the line.
+        ticks += int(fields[11]) + int(fields[12])
+    return ticks * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def wait_for_bus_name(s, name):
+    env = s.platform_env("xcb")
+    deadline = time.monotonic() + BUS_WAIT_SECONDS
+    while time.monotonic() < deadline:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                               "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                              env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if "boolean true" in done.stdout:
+            return
+        time.sleep(0.05)
+    raise RuntimeError("%s did not appear on the session bus" % name)
+
+
+def perf_works():
+    if not shutil.which("perf"):
+        return False
+    done = subprocess.run(["perf", "record", "-q", "-o", "/dev/null", "--", "true"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return done.returncode == 0
+
+
+def perf_shares(s, data, sort):
+    """The top shares of a profile, as (percent, what) pairs."""
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--sort", sort,
+                             "--percent-limit", str(PERF_LIMIT_PERCENT)],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    shares = []
+    for line in report.splitlines():
+        line = line.strip()
+        if not line or line.startswith("#") or "%" not in line:
+            continue
+        percent, _, what = line.partition("%")
+        try:
+            shares.append((float(percent), what.strip()))
+        except ValueError:
+            continue
+    return shares
+
+
+def attached_search(s, folder, mode, launcher, wrapper=()):
+    """One search on xcb with the accessibility bridge on and the client of
+    mode attached (None: none); the client is there and listening before
+    the program starts, as a screen reader is."""
+    env = s.platform_env("xcb")
+    client = None
+    if mode:
+        client = subprocess.Popen([DEBIAN_PYTHON, AT_CLIENT, mode], env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
+        if client.stdout.readline().strip() != "ready":
+            client.kill()
+            raise RuntimeError("the client %s did not start: %s" % (mode, client.communicate()[1].strip()[-400:]))
+    buses_before = cpu_ms_of_tree(launcher.pid) + cpu_ms_of_tree(s.bus.pid)
+    try:
+        r = program_search(s, folder, "xcb", extra={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, wrapper=wrapper)
+    finally:
+        buses_after = cpu_ms_of_tree(launcher.pid) + cpu_ms_of_tree(s.bus.pid)
+        if client:
+            client.send_signal(signal.SIGTERM)
+            out, err = client.communicate(timeout=60)
+    r["buses_cpu_ms"] = buses_after - buses_before
+    if client:
+        values, _ = common.read_output(out, lambda *fields: fields)
+        if "client_cpu_ms" not in values:
+            raise RuntimeError("the client %s gave no summary: %s" % (mode, err.strip()[-400:]))
+        r.update(client_cpu_ms=float(values["client_cpu_ms"]), events=int(values["events"]),
+                 calls=int(values["calls"]), reads=int(values["reads"]), client_errors=int(values["errors"]))
+    return r
+
+
+def bench_a11y(s):
+    """The 100,000-folder search with each client attached, and where the
+    program's time goes, by library, with each."""
+    log("search with an assistive-technology client attached")
+    settle_disk()
+    folder = s.tree("big")
+    expected = ensure_tree(s, "big")
+    launcher = subprocess.Popen([AT_SPI_LAUNCHER, "--launch-immediately"], env=s.platform_env("xcb"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for_bus_name(s, "org.a11y.Bus")
+        jobs = {key: (lambda mode=mode: attached_search(s, folder, mode, launcher)) for key, mode, _ in AT_CLIENTS}
+        results, runs = common.rounds("a11y", jobs)
+        counts = {job: sorted({x["found"] for x in results[job]}) for job in results}
+        if any(c != [expected] for c in counts.values()):
+            raise Disagreement("a11y: the tree holds %d empty folders; the runs found %s" % (expected, counts))
+        r = {"runs": runs, "clients": {}}
+        for key, _, _ in AT_CLIENTS:
+            keys = ["ms", "search", "cpu_ms", "buses_cpu_ms"]
+            if key != "none":
+                keys += ["client_cpu_ms", "events", "calls", "reads"]
+            r["clients"][key] = medians(results[key], keys)
+        if perf_works():
+            r["profiles"] = {}
+            data = os.path.join(s.work, "perf.data")
+            for key, mode, _ in AT_CLIENTS:
+                attached_search(s, folder, mode, launcher,
+                                wrapper=("perf", "record", "-q", "-F", str(PERF_HZ), "-o", data, "--"))
+                r["profiles"][key] = {"dso": perf_shares(s, data, "dso"), "sym": perf_shares(s, data, "sym")}
+            os.remove(data)
+        return r
+    finally:
+        launcher.terminate()
+        launcher.wait()
+
+
+# ---- comparing with an earlier run ----------------------------------------------------
+
+def comparable_rows(results, labels):
+    """Each row with a figure of the program and one of a reference that
+    stays the same from change to change: row -> (program ms, reference ms)."""
+    rows = {}
+    for key, r in results.items():
+        if not isinstance(r, dict) or r.get("skipped"):
+            continue
+        if "folders" in r:
+            rows["search, %s, %s%s, program / bare sorted walk" % (
+                labels[search_name(key)], r["platform"], ", cold" if r["cold"] else "")] = (r["program"]["ms"], r["bare"]["ms"])
+        elif key in ("window", "xcb-window"):
+            rows["start to a painted window (%s), program / bare Qt window" % key] = (
+                r["program"]["ms"], r["bare"]["ms"])
+        elif key in ("permanent", "trash"):
+            rows["delete %d, %s, program / bare loop" % (SIZES["delete"], key)] = (r["program"], r["bare"])
+        elif key == "a11y":
+            none = r["clients"]["none"]["ms"]
+            for client, _, text in AT_CLIENTS:
+                rows["search on xcb with the bridge on, %s, program / no client" % text] = (
+                    r["clients"][client]["ms"], none)
+    return rows
+
+
+def baseline_lines(rows):
+    """The rows beside the same rows of the baseline's run."""
+    try:
+        with open(BASELINE) as f:
+            then = json.load(f)
+    except (OSError, ValueError) as error:
+        return ["Baseline %s not read: %s" % (BASELINE, error)]
+    judged = PROGRAM_THREADS == "1" and not then.get("threads")
+    lines = ["Against the baseline %s (%s, QUARNEVIX_THREADS %s), this run with QUARNEVIX_THREADS %s:" % (
+                 BASELINE, then.get("when", "?"), then.get("threads") or "unset", PROGRAM_THREADS or "unset"),
+             "  the program's figure now and then, and its ratio to a reference of the same run now and then;"
+             " the target applies with QUARNEVIX_THREADS=1 against a run without it",
+             "  %-100s %10s %10s %8s %8s %8s %9s  %s" % ("row", "now", "then", "now/then", "ratio", "then",
+                                                        "now/then", "target")]
+    for row, (program, reference) in rows.items():
+        if row not in then.get("rows", {}):
+            continue
+        was_program, was_reference = then["rows"][row]
+        q_now, q_then = ratio(program, reference), ratio(was_program, was_reference)
+        change = ratio(q_now, q_then)
+        lines.append("  %-100s %10.1f %10.1f %7.2fx %7.2fx %7.2fx %8.2fx  %s" % (
+            row, program, was_program, ratio(program, was_program), q_now, q_then, change,
+            "<= %.2fx %s" % (THREADS_ONE_SLACK, verdict(change <= THREADS_ONE_SLACK)) if judged else ""))
+    missing = [row for row in rows if row not in then.get("rows", {})]
+    if missing:
+        lines.append("  not in the baseline: %s" % "; ".join(missing))
+    return lines
 
 
 # ---- the table -----------------------------------------------------------------
@@ -489,35 +1009,107 @@ def ratio(value, reference):
     return value / reference if reference > 0 else float("nan")
 
 
-def table(results, header):
+SEARCH_KEYS = ("chain", "flat", "usr", "big", "huge", "big-cold", "huge-cold", "xcb-big", "xcb-flat")
+
+
+def search_name(key):
+    """The tree of a search row's key."""
+    return key.split("-")[-1] if key.startswith("xcb-") else key.replace("-cold", "")
+
+
+def search_lines(results, labels):
+    lines = []
+    add = lines.append
+    add("Search, process start to idle after the start-up search (medians; ms); fdfind at its default of %d"
+        " threads" % fd_threads())
+    add("  " + WALK_LEGEND)
+    add("  %-52s %-9s %7s %6s %9s %8s %8s %8s %8s %8s %9s %9s %8s" % (
+        "tree", "platform", "folders", "found", "program", "bare", "find", "fdfind", "openat1",
+        "openat8", "prog/bare", "prog/find", "prog/fd"))
+    dash = lambda r, key: "%.1f" % r[key] if key in r else "-"  # noqa: E731
+    for key in SEARCH_KEYS:
+        if key not in results:
+            continue
+        r = results[key]
+        label = labels[search_name(key)] + (", cold cache" if r.get("cold") else "")
+        if r.get("skipped"):
+            add("  %-52s skipped: %s" % (label, r["skipped"]))
+            continue
+        p = r["program"]
+        add("  %-52s %-9s %7d %6d %9.1f %8.1f %8s %8s %8s %8s %9.2f %9s %8s" % (
+            label, r["platform"], r["folders"], r["found"], p["ms"], r["bare"]["ms"], dash(r, "find"),
+            dash(r, "fdfind"), dash(r, "openat1"), dash(r, "openat8"), ratio(p["ms"], r["bare"]["ms"]),
+            "%.2f" % ratio(p["ms"], r["find"]) if "find" in r else "-",
+            "%.2f" % ratio(p["ms"], r["fdfind"]) if "fdfind" in r else "-"))
+        indent = "  %-52s " % ""
+        add(indent + "program: main at %.1f, search began at %.1f, window painted at %.1f, search %.1f,"
+            " end to idle %.1f, processor %.1f; bare walk's own walk %.1f; runs %d" % (
+                p["main"], p["search_start"], p["painted"], p["search"], p["end_to_idle"], p["cpu_ms"],
+                r["bare"]["walk"], r["runs"]))
+        add(indent + "%s agree on the %d folders" % (", ".join(w for w in WALKS if w == "program" or w in r),
+                                                   r["found"]))
+        if r["peaks"] and not r.get("cold"):
+            add(indent + "peak resident, one run each (MB): %s" % ", ".join(
+                "%s %.1f" % (walk, r["peaks"][walk]) for walk in WALKS if walk in r["peaks"]))
+        if key == "huge":
+            add(indent + "the program's peak resident (VmHWM, median of its runs) %.1f MB; with QUARNEVIX_THREADS=1"
+                " %.1f MB" % (p["vm_hwm_mb"], r["threads1_vm_hwm_mb"]))
+    if "usr" in results:
+        add("  the /usr-like tree holds %s" % results["usr"]["holds"])
+    add("")
+    return lines
+
+
+def a11y_lines(r, plain):
+    """The accessibility block's lines; plain is the xcb row of the same tree without the bridge, if run."""
+    lines = []
+    add = lines.append
+    add("Search of %d folders on xcb with the accessibility bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,"
+        " at-spi-bus-launcher, a session bus; medians; ms; processor time from the kernel's counts; runs %d)"
+        % (SIZES["big"], r["runs"]))
+    add("  %-52s %9s %9s %9s %9s %9s %7s %7s %6s %8s" % (
+        "client", "to idle", "search", "program", "client", "buses", "events", "calls", "reads", "/ none"))
+    none = r["clients"]["none"]
+    for key, _, text in AT_CLIENTS:
+        c = r["clients"][key]
+        add("  %-52s %9.1f %9.1f %9.1f %9s %9.1f %7s %7s %6s %7.2fx" % (
+            text, c["ms"], c["search"], c["cpu_ms"], "%.1f" % c["client_cpu_ms"] if "client_cpu_ms" in c else "-",
+            c["buses_cpu_ms"], "%d" % c["events"] if "events" in c else "-",
+            "%d" % c["calls"] if "calls" in c else "-", "%d" % c["reads"] if "reads" in c else "-",
+            ratio(c["ms"], none["ms"])))
+    if plain and not plain.get("skipped"):
+        add("  %-52s %9.1f %9.1f %9.1f %9s %9s %7s %7s %6s %7.2fx" % (
+            "beside it: the bridge off (the xcb row above)", plain["program"]["ms"], plain["program"]["search"],
+            plain["program"]["cpu_ms"], "-", "-", "-", "-", "-", ratio(plain["program"]["ms"], none["ms"])))
+    for key, _, text in AT_CLIENTS[1:]:
+        c = r["clients"][key]
+        if c.get("calls", 0) >= MIN_CALLS_PER_CALL_COST:
+            add("  %s: the program's processor time beyond no client's, %.1f ms, is %.1f us a call into it;"
+                " its time to idle beyond, %.1f ms, %.1f us a call (differences of medians: rough)" % (
+                    text, c["cpu_ms"] - none["cpu_ms"], (c["cpu_ms"] - none["cpu_ms"]) * 1000 / c["calls"],
+                    c["ms"] - none["ms"], (c["ms"] - none["ms"]) * 1000 / c["calls"]))
+    if "profiles" in r:
+        add("  where the program's own time goes (perf record of one more run of each, shares of its samples"
+            " of %g %% or more):" % PERF_LIMIT_PERCENT)
+        for key, _, text in AT_CLIENTS:
+            shares = r["profiles"][key]
+            add("    %s:" % text)
+            add("      by library: %s" % ", ".join("%s %.1f%%" % (what, p) for p, what in shares["dso"]))
+            add("      by function: %s" % ", ".join(
+                "%s %.1f%%" % (what.replace("[.] ", "").replace("[k] ", "kernel "), p) for p, what in shares["sym"]))
+    else:
+        add("  profiles left out: perf is missing or may not record here")
+    add("")
+    return lines
+
+
+def table(results, header, labels):
     lines = [header, ""]
     add = lines.append
-    labels = common.tree_labels(SIZES)
-    search = [(key, results[key]) for key in ("big", "flat", "chain", "xcb-big", "xcb-flat") if key in results]
-    if search:
-        add("Search, process start to idle after the start-up search (medians; ms)")
-        add("  %-36s %-9s %7s %6s %8s %8s %8s %8s %9s %9s %9s" % (
-            "tree", "platform", "folders", "found", "program", "bare", "find", "fdfind",
-            "prog/bare", "prog/find", "prog/fd"))
-        for key, r in search:
-            name = key.split("-")[-1]
-            add("  %-36s %-9s %7d %6d %8.1f %8.1f %8s %8s %9.2f %9s %9s" % (
-                labels[name], r["platform"], r["folders"], r["found"], r["program"]["ms"], r["bare"]["ms"],
-                "%.1f" % r["find"] if "find" in r else "-", "%.1f" % r["fdfind"] if "fdfind" in r else "-",
-                ratio(r["program"]["ms"], r["bare"]["ms"]),
-                "%.2f" % ratio(r["program"]["ms"], r["find"]) if "find" in r else "-",
-                "%.2f" % ratio(r["program"]["ms"], r["fdfind"]) if "fdfind" in r else "-"))
-            p = r["program"]
-            add("  %-36s program: main at %.1f, search began at %.1f, window painted at %.1f, search %.1f,"
-                " end to idle %.1f; bare walk's own walk %.1f; runs %d" % (
-                    "", p["main"], p["search_start"], p["painted"], p["search"], p["end_to_idle"],
-                    r["bare"]["walk"], r["runs"]))
-            agree = "program, bare walk%s agree on the %d folders" % (
-                " and find" if "find" in r else "", r["found"])
-            if "fdfind_agrees" in r:
-                agree += "; fdfind %s (%d)" % ("agrees" if r["fdfind_agrees"] else "DIFFERS", r["fdfind_found"])
-            add("  %-36s %s" % ("", agree))
-        add("")
+    if any(key in results for key in SEARCH_KEYS):
+        lines += search_lines(results, labels)
+    if "a11y" in results:
+        lines += a11y_lines(results["a11y"], results.get("xcb-big"))
     windows = [(key, results[key]) for key in ("window", "xcb-window") if key in results]
     if windows:
         add("Start to a painted window, no folder (medians; ms from the launch)")
@@ -564,35 +1156,62 @@ def table(results, header):
                 extra, r["runs"]))
         add("")
 
-    add("Figures against the targets")
-    add("  %-60s %12s %12s %8s  %-18s %s" % ("measure", "figure", "reference", "ratio", "target", ""))
+    add("Figures against the targets (the per-call costs of the walk on these trees are the probe's, below)")
+    add("  %-72s %12s %12s %8s  %-14s %s" % ("measure", "figure", "reference", "ratio", "target", ""))
 
     def row(measure, figure, reference, value, target, met):
-        add("  %-60s %12s %12s %8s  %-18s %s" % (measure, figure, reference, value, target,
+        add("  %-72s %12s %12s %8s  %-14s %s" % (measure, figure, reference, value, target,
                                                  verdict(met) if met is not None else ""))
 
-    for key in ("big", "xcb-big"):
-        if key in results:
-            r = results[key]
-            tag = " (xcb)" if key.startswith("xcb") else ""
+    def skipped(measure, target, reason):
+        add("  %-72s %12s %12s %8s  %-14s %s" % (measure, "", "", "", target, "skipped: " + reason))
+
+    def against(key, measure, tool, tool_name, target, limit, strictly=False):
+        r = results[key]
+        if r.get("skipped"):
+            skipped(measure, target, r["skipped"])
+        elif tool in r:
+            q = ratio(r["program"]["ms"], r[tool])
+            row(measure + ", program / " + tool_name, "%.1f ms" % r["program"]["ms"], "%.1f ms" % r[tool],
+                "%.2fx" % q, target, q < limit if strictly else q <= limit)
+
+    def tree_text(key):
+        r = results[key]
+        return "%s%s%s" % (labels[search_name(key)], " (xcb)" if key.startswith("xcb") else "",
+                           ", cold" if r.get("cold") else "")
+
+    for key in SEARCH_KEYS:
+        if key not in results:
+            continue
+        r = results[key]
+        name = search_name(key)
+        if name in ("big", "flat") and not r.get("skipped") and not r.get("cold"):
             q = ratio(r["program"]["ms"], r["bare"]["ms"])
-            row("search, %d-folder tree, program / bare walk%s" % (SIZES["big"], tag),
-                "%.1f ms" % r["program"]["ms"], "%.1f ms" % r["bare"]["ms"], "%.2fx" % q, "<= 1.5x", q <= 1.5)
-            if "find" in r:
-                q = ratio(r["program"]["ms"], r["find"])
-                row("search, %d-folder tree, program / find -type d -empty" % SIZES["big"],
-                    "%.1f ms" % r["program"]["ms"], "%.1f ms" % r["find"], "%.2fx" % q, "< 1x (faster)", q < 1)
-            if "fdfind" in r:
-                q = ratio(r["program"]["ms"], r["fdfind"])
-                row("stretch: search, %d-folder tree, program / fdfind" % SIZES["big"],
-                    "%.1f ms" % r["program"]["ms"], "%.1f ms" % r["fdfind"], "%.2fx" % q, "<= 1.5x", q <= 1.5)
-    for key in ("flat", "xcb-flat"):
-        if key in results:
-            r = results[key]
-            tag = " (xcb)" if key.startswith("xcb") else ""
-            q = ratio(r["program"]["ms"], r["bare"]["ms"])
-            row("search, %d empty subfolders, program / bare walk%s" % (SIZES["flat"], tag),
-                "%.1f ms" % r["program"]["ms"], "%.1f ms" % r["bare"]["ms"], "%.2fx" % q, "<= 2x", q <= 2)
+            limit = 1.5 if name == "big" else 2
+            row("search, %s, program / bare walk" % tree_text(key), "%.1f ms" % r["program"]["ms"],
+                "%.1f ms" % r["bare"]["ms"], "%.2fx" % q, "<= %gx" % limit, q <= limit)
+        if name == "big" and not r.get("cold"):
+            against(key, "search, " + tree_text(key), "find", "find -type d -empty", "< 1x (faster)", 1, True)
+        if name == "chain":
+            against(key, "search, " + tree_text(key), "find", "find -type d -empty", "<= 1.0x", 1)
+        if name in ("big", "huge", "flat", "usr"):
+            against(key, "search, " + tree_text(key), "fdfind", "fdfind", "<= 1.0x", 1)
+        if key == "huge":
+            p = r["program"]
+            row("peak resident, whole process, %s (VmHWM)" % tree_text(key), "%.1f MB" % p["vm_hwm_mb"], "", "",
+                "reported", None)
+            share = p["vm_hwm_mb"] - r["threads1_vm_hwm_mb"]
+            row("  beyond its peak with QUARNEVIX_THREADS=1 (the read-ahead's share)", "%.1f MB" % share,
+                "%.1f MB" % r["threads1_vm_hwm_mb"], "", "<= %d MB" % READ_AHEAD_BUDGET_MB,
+                share <= READ_AHEAD_BUDGET_MB)
+    if "a11y" in results:
+        clients = results["a11y"]["clients"]
+        none = clients["none"]["ms"]
+        for key, _, text in AT_CLIENTS[1:]:
+            q = ratio(clients[key]["ms"], none)
+            row("search, %d folders, xcb, bridge on: %s / none" % (SIZES["big"], text), "%.1f ms" % clients[key]["ms"],
+                "%.1f ms" % none, "%.2fx" % q, "<= %gx" % LISTENER_TARGET if key == "listen" else "",
+                q <= LISTENER_TARGET if key == "listen" else None)
     if "list" in results:
         r = results["list"]
         b = r["buckets"]
@@ -621,6 +1240,9 @@ def table(results, header):
             reference = "bare rmdir loop" if mode == "permanent" else "bare checked trash loop"
             row("delete %d, %s, program / %s" % (SIZES["delete"], mode, reference), "%.1f ms" % r["program"],
                 "%.1f ms" % r["bare"], "%.2fx" % q, "<= 1.3x", q <= 1.3)
+    if BASELINE:
+        add("")
+        lines += baseline_lines(comparable_rows(results, labels))
     if "probe" in results:
         add("")
         add("Cost per call, each piece on its own, and a real search call by call (qx_linux_probe, offscreen)")
@@ -634,6 +1256,13 @@ def machine_text(s):
     return "Linux %s, %d cores, trees on %s" % (os.uname().release, os.cpu_count(), fs)
 
 
+def save_results(s, results, labels):
+    """Every figure of this run as JSON, for a later run to compare with (QX_BENCH_BASELINE)."""
+    with open(os.path.join(s.out, "linux-results.json"), "w") as f:
+        json.dump({"when": time.strftime("%Y-%m-%d %H:%M"), "quick": QUICK, "threads": PROGRAM_THREADS,
+                   "rows": comparable_rows(results, labels), "results": results}, f, indent=1, default=str)
+
+
 def main():
     check_block_names()
     build, work = sys.argv[1], sys.argv[2]
@@ -645,12 +1274,13 @@ def main():
     try:
         if wanted("linux-window"):
             results["window"] = bench_window(s)
-        if wanted("linux-chain"):
-            results["chain"] = bench_search(s, "chain")
-        if wanted("linux-flat"):
-            results["flat"] = bench_search(s, "flat")
-        if wanted("linux-big"):
-            results["big"] = bench_search(s, "big")
+        for key in ("chain", "flat", "usr", "big", "huge"):
+            if wanted("linux-" + key):
+                results[key] = bench_search(s, key)
+        for key in ("big", "huge"):
+            # In quick mode the large tree's cold row only when asked for: it alone takes a minute.
+            if wanted("linux-%s-cold" % key) and not (QUICK and key == "huge" and not ONLY):
+                results[key + "-cold"] = bench_search(s, key, cold=True)
         if wanted("linux-delete"):
             results["permanent"] = bench_delete(s, False)
             results["trash"] = bench_delete(s, True)
@@ -658,30 +1288,45 @@ def main():
             results["list"] = bench_list(s)
         if wanted("linux-probe"):
             results["probe"] = bench_probe(s)
-        if wanted("linux-xcb") and not (shutil.which("Xvfb") and shutil.which("dbus-daemon")):
+        display_blocks = [b for b in ("linux-xcb", "linux-a11y") if wanted(b)]
+        if display_blocks and not (shutil.which("Xvfb") and shutil.which("dbus-daemon")):
             log("xcb rows left out: Xvfb or dbus-daemon is missing")
-        elif wanted("linux-xcb"):
+        elif display_blocks:
             s.start_display()
             try:
-                results["xcb-window"] = bench_window(s, "xcb")
-                results["xcb-flat"] = bench_search(s, "flat", "xcb", with_tools=False)
-                results["xcb-big"] = bench_search(s, "big", "xcb", with_tools=False)
+                if wanted("linux-xcb"):
+                    results["xcb-window"] = bench_window(s, "xcb")
+                    results["xcb-flat"] = bench_search(s, "flat", "xcb", with_tools=False)
+                    results["xcb-big"] = bench_search(s, "big", "xcb", with_tools=False)
+                if wanted("linux-a11y"):
+                    if os.access(AT_SPI_LAUNCHER, os.X_OK) and os.access(DEBIAN_PYTHON, os.X_OK):
+                        results["a11y"] = bench_a11y(s)
+                    else:
+                        log("accessibility rows left out: %s or %s is missing" % (AT_SPI_LAUNCHER, DEBIAN_PYTHON))
             finally:
                 s.stop_display()
     except Disagreement as error:
         failure = "THE WALKS DISAGREE: %s" % error
     finally:
+        labels = tree_labels(s)
         qt = next((r["qt"] for r in results.values() if isinstance(r, dict) and "qt" in r), None)
         header = ("Quarnevix benchmark, Linux (%s mode): %s; Qt %s; offscreen platform (QT_QPA_PLATFORM=offscreen)"
-                  " unless a row says xcb (Xvfb, no window manager, a session bus of its own); %d runs after a warm-up, alternating,"
-                  " medians" % ("quick" if QUICK else "full", machine_text(s), qt or "?", common.RUNS))
-        text = table(results, header)
+                  " unless a row says xcb (Xvfb, no window manager, a session bus of its own); %d runs after a"
+                  " warm-up, alternating, medians (the 1,000,000-folder tree %d; cold rows %d and %d, each run from"
+                  " dropped caches); the program's runs with QUARNEVIX_THREADS %s" % (
+                      "quick" if QUICK else "full", machine_text(s), qt or "?", common.RUNS, HUGE_RUNS, COLD_RUNS,
+                      HUGE_COLD_RUNS, PROGRAM_THREADS or "unset"))
+        text = table(results, header, labels)
         if failure:
             text += "\n\n" + failure
         text += "\n\nbenchmark time: %.0f s" % (time.perf_counter() - started)
         print(text)
         with open(os.path.join(out, "linux-table.txt"), "w") as f:
             f.write(text + "\n")
+        save_results(s, results, labels)
+        if os.environ.get("QX_BENCH_REMOVE_TREES", "") not in ("", "0"):
+            for name in os.listdir(s.trees):
+                remove_tree(os.path.join(s.trees, name))
     if failure:
         sys.exit(failure)
 
