@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "CoreState.h"
 #include "Delete.h"
+#include "Desktop.h"
 #include "History.h"
 #include "Search.h"
 #include "Selection.h"
@@ -60,8 +61,8 @@ int CarryOutCommand(unsigned id, int notification, int arg)
     case IDM_TIPTIME:    port->activateTip(ToggleOption(&core->settings.tipTime)); return 1;
     case IDM_HELP:       port->openHelp(); return 1;
     case IDM_ABOUT:      port->showAbout(); return 1;
-    case IDM_OPENSELF:   OpenSelf(); return 1;
-    case IDM_OPENFOLDER: OpenFolder(); return 1;
+    case IDM_OPENSELF:   OpenContextFolder(); return 1;
+    case IDM_OPENFOLDER: RevealContextFolder(); return 1;
     case IDM_COPYLINE:   CopyToClipboard((int)core->hoverIndex); return 1;
     }
     return 0;

@@ -1,7 +1,7 @@
 #include "ListInput.h"
 #include "CoreState.h"
 #include "Commands.h"
-#include "Selection.h"
+#include "Desktop.h"
 #include "Status.h"
 
 // Puts up the times tip for line index when its folder's times can be read.

@@ -11,7 +11,6 @@
 #include "../core/Menus.h"
 #include "../core/PlacementMath.h"
 #include "../core/Settings.h"
-#include "../core/Selection.h"
 #include "../core/Texts.h"
 #include <QAction>
 #include <QCheckBox>
