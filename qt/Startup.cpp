@@ -4,7 +4,7 @@
 #include "QtPort.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
-#include "../core/CoreState.h"
+#include "AppState.h"
 #include "../core/LongWork.h"
 #include "../core/Settings.h"
 #include "../core/Startup.h"
@@ -23,9 +23,6 @@ static const char usage[] =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
-
-// The one state record of the core.
-static CoreState state;
 
 // 1 for the options that QApplication takes for itself (its own and those of
 // QGuiApplication and the X11 platform); the others are the program's.
@@ -84,7 +81,7 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
     *searchFolder = 0;
 
     ChooseSettingsFile();
-    AttachCore(&state, QtPort(window));
+    AttachCore(&app, QtPort(window));
     KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();

@@ -7,7 +7,7 @@
 #include "../core/Texts.h"
 #include <shlobj.h>
 
-static void OpenFolderWindow(const char* path)
+static void OpenFolder(const char* path)
 {
     ShellOpen()(NULL, NULL, path, NULL, NULL, SW_SHOWNORMAL);
 }
@@ -93,7 +93,7 @@ static void ShowAbout()
 
 void FillDesktopPort(Port* table)
 {
-    table->openFolder = OpenFolderWindow;
+    table->openFolder = OpenFolder;
     table->revealFolder = RevealFolder;
     table->beginClipboardText = BeginClipboardText;
     table->endClipboardText = EndClipboardText;

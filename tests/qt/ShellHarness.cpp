@@ -81,7 +81,7 @@ void ShellTest::TearDown()
 
 void ShellTest::OpenWindow()
 {
-    memset(&state, 0, sizeof(state));
+    ClearCoreState();
     window = new MainWindow;
     table = QtPort(window);
     if (!original.pumpStep) original = *table;
@@ -95,7 +95,7 @@ void ShellTest::OpenWindow()
         current->original.setStatus(text);
     };
     UseSettingsFile(QByteArray(settingsPath.c_str()));
-    AttachCore(&state, table);
+    AttachCore(&app, table);
     KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();

@@ -1,6 +1,7 @@
 // Runs the Linux shell's window in the test process on folder trees the
 // tests make, and drives its real widgets as a user does.
 #pragma once
+#include "AppState.h"
 #include "MainWindow.h"
 #include "PosixTestSupport.h"
 #include "../../core/CoreState.h"
@@ -53,7 +54,7 @@ protected:
     TempTree tree;
     std::string settingsPath;
     MainWindow* window = nullptr;
-    CoreState state;
+    CoreState& state = app;             // the core's part of the shell's record
     Port* table = nullptr;
     Port original = {};                 // the table as the shell filled it
     std::vector<int> pauses;            // the pauses asked for, in milliseconds

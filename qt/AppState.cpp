@@ -1,0 +1,10 @@
+#include "AppState.h"
+#include <string.h>
+
+AppState app;
+
+void ClearCoreState()
+{
+    CoreState* state = &app;
+    memset(state, 0, sizeof(CoreState));
+}
