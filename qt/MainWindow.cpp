@@ -9,7 +9,6 @@
 #include "../core/ListInput.h"
 #include "../core/LongWork.h"
 #include "../core/Menus.h"
-#include "../core/PlacementMath.h"
 #include "../core/Settings.h"
 #include "../core/Texts.h"
 #include <QAction>
@@ -25,10 +24,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 #include <QUrl>
-#include <QVector>
 #include <QWindow>
 #include <limits.h>
 #include <string.h>
@@ -274,45 +271,6 @@ QAction* MainWindow::action(unsigned id) const
     return nullptr;
 }
 
-// Grays and ticks the items of the menu that opens as the core's menu table
-// says: the Edit items on an empty list, the Set'g options by their state.
-void MainWindow::prepareMenu(int menu)
-{
-    rightButtonChose = false;
-    PrepareMenu(menu);
-    int count;
-    const MenuItem* items = MenuItemsOf(menu, &count);
-    for (const MenuItem* item = items; item < items + count; item++) {
-        if (!item->id) continue;
-        const int state = MenuItemState(item->id);
-        action(item->id)->setEnabled(!(state & ItemGrayed));
-        if (item->tickable) action(item->id)->setChecked(state & ItemTicked);
-    }
-}
-
-// Notes which button chose a menu item: the right one marks its command.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QMenu*>(watched)) {
-        if (event->type() == QEvent::MouseButtonRelease)
-            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-        else if (event->type() == QEvent::KeyPress)
-            rightButtonChose = false;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::command(unsigned id, int code, int arg)
-{
-    if (!AdmitCommand(code)) return;
-    CarryOutCommand(id, code, arg);
-}
-
-void MainWindow::postCommand(unsigned id, int code, int arg)
-{
-    QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
-}
-
 void MainWindow::setStatusText(const char* text)
 {
     if (statusHeld) {
@@ -421,45 +379,12 @@ void MainWindow::applyTopMost(bool on)
     handle->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
-// The screens as the placement arithmetic takes them.
-static QVector<PlaceScreen> Screens()
-{
-    QVector<PlaceScreen> screens;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry(), w = screen->availableGeometry();
-        const PlaceScreen place = { { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() },
-                                    { w.left(), w.top(), w.left() + w.width(), w.top() + w.height() } };
-        screens.append(place);
-    }
-    return screens;
-}
-
 void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
 {
     showingOptions = true;
     dsktpIni->setChecked(dsktpIniOn);
     oneStage->setChecked(oneStageOn);
     showingOptions = false;
-}
-
-void MainWindow::showAtStoredRect()
-{
-    const SettingsBlock& settings = core->settings;
-    showOptionBoxes(settings.dsktpIni != 0, settings.oneStage != 0);
-    applyTopMost(OptionOn(settings.topMost));
-    // Shown as a move to the stored rectangle would leave it: no larger than
-    // the work area, and pulled back onto the screens.
-    const ScreenRect& r = settings.windowRect;
-    const PlaceRect stored = { r.left, r.top, r.right, r.bottom };
-    const QVector<PlaceScreen> screens = Screens();
-    PlaceRect shown;
-    StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
-    storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
-    // Kept as shown, also where no move or resize follows (no window manager).
-    KeepWindowRect(shown.left, shown.top, shown.right, shown.bottom);
-    move(shown.left, shown.top);
-    resize(storedOuterSize);
-    show();
 }
 
 void MainWindow::layoutControls()
@@ -473,65 +398,10 @@ void MainWindow::layoutControls()
     list->setGeometry(list->x(), list->y(), layout.listWidth, layout.listHeight);
 }
 
-// Half the height of what the window manager's frame puts above the client
-// area; 0 while the frame is not known.
-int MainWindow::captionHalf() const
-{
-    return (geometry().top() - frameGeometry().top()) / 2;
-}
+// The window's events and commands follow, in the order in which the Win32
+// window procedure handles the same ones.
 
-// Records the outer rectangle while the window is shown in its normal
-// state, pulling it back toward a screen first when it moved off one.
-void MainWindow::trackWindowRect(bool moved)
-{
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    QRect outer = frameGeometry();
-    // The stored size is the outer one, frame included: once the window
-    // manager's frame is known, the client size is made smaller by it, so
-    // that the window does not grow by its frame from run to run.
-    if (storedOuterSize.isValid()) {
-        QSize frameExtra = outer.size() - size();
-        if (!frameExtra.isNull()) {
-            resize(storedOuterSize - frameExtra);
-            storedOuterSize = QSize();
-            outer = frameGeometry();
-            // The frame came round the window where it was shown: that
-            // place is checked again as a move is.
-            moved = true;
-        }
-    }
-    if (moved && clampDepth < 2) {
-        const PlaceRect r = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
-        const QVector<PlaceScreen> screens = Screens();
-        int32_t left, top;
-        if (PullOntoScreens(&r, screens.constData(), int(screens.size()), captionHalf(), &left, &top)) {
-            clampDepth++;
-            move(left, top);
-            clampDepth--;
-            outer = frameGeometry();
-        }
-    }
-    KeepWindowRect(outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height());
-}
-
-QPoint MainWindow::clientCorner() const
-{
-    const ScreenRect& r = core->settings.windowRect;
-    QPoint offset = client->mapTo(this, QPoint(0, 0)) + (geometry().topLeft() - frameGeometry().topLeft());
-    return QPoint(r.left, r.top) + offset;
-}
-
-void MainWindow::placeDialog(QWidget* dialog) const
-{
-    dialog->setWindowIcon(windowIcon());
-    QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QPoint corner = clientCorner();
-    dialog->move(PopupCoordinate(corner.x(), size.width(), screen.width()),
-                 PopupCoordinate(corner.y(), size.height(), screen.height()));
-}
-
+// 1 once after a close was refused during long work.
 bool MainWindow::takeCloseRequest()
 {
     bool requested = closeRequested;
@@ -539,6 +409,7 @@ bool MainWindow::takeCloseRequest()
     return requested;
 }
 
+// Saves the settings and lets the window close, unless long work runs.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // During long work the request is refused and stops the work; it is
@@ -552,25 +423,35 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// The list has the focus whenever the window becomes active.
-void MainWindow::changeEvent(QEvent* event)
+// Grays and ticks the items of the menu that opens as the core's menu table
+// says: the Edit items on an empty list, the Set'g options by their state.
+void MainWindow::prepareMenu(int menu)
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+    rightButtonChose = false;
+    PrepareMenu(menu);
+    int count;
+    const MenuItem* items = MenuItemsOf(menu, &count);
+    for (const MenuItem* item = items; item < items + count; item++) {
+        if (!item->id) continue;
+        const int state = MenuItemState(item->id);
+        action(item->id)->setEnabled(!(state & ItemGrayed));
+        if (item->tickable) action(item->id)->setChecked(state & ItemTicked);
+    }
 }
 
-void MainWindow::moveEvent(QMoveEvent* event)
+// Notes which button chose a menu item: the right one marks its command.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::moveEvent(event);
-    trackWindowRect(true);
+    if (qobject_cast<QMenu*>(watched)) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        else if (event->type() == QEvent::KeyPress)
+            rightButtonChose = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    trackWindowRect(false);
-}
-
+// Takes a drag that carries URLs.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
@@ -587,4 +468,38 @@ void MainWindow::dropEvent(QDropEvent* event)
     char folder[PATH_MAX];
     if (path.isEmpty() || !AbsoluteFolder(path.constData(), folder, sizeof(folder))) return;
     DropFolder(folder, int(strlen(folder)));
+}
+
+// Carries out a command the busy gate lets through.
+void MainWindow::command(unsigned id, int code, int arg)
+{
+    if (!AdmitCommand(code)) return;
+    CarryOutCommand(id, code, arg);
+}
+
+// Carries out a command once the event loop is back.
+void MainWindow::postCommand(unsigned id, int code, int arg)
+{
+    QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
+}
+
+// The list has the focus whenever the window becomes active.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+}
+
+// Records the rectangle, pulling it back onto the screens first.
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    trackWindowRect(true);
+}
+
+// Records the rectangle as resized.
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    trackWindowRect(false);
 }
