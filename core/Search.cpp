@@ -8,6 +8,12 @@
 #include "Verdict.h"
 #include <string.h>
 
+enum {
+    StatusEveryFolders = 8,     // the status line shows the counts after every this many folders
+    OneStageDepth = 3,          // with One Stage no folder this deep is listed (the chosen one is 1)
+    ExtentMargin = 4            // pixels the list's extent gives beyond its widest line
+};
+
 // The walk writes a separator, a pattern and two NULs behind the longest path it enters.
 static_assert(MaxPathLimit + 4 < PathCapacity, "the working path holds the longest path and its pattern");
 
@@ -62,7 +68,7 @@ void RunSearch()
         KeepSearchedText(length, start);
         PushHistory(core->historyText);
     }
-    port->listSetExtent(core->maxTextWidth + 4);
+    port->listSetExtent(core->maxTextWidth + ExtentMargin);
     port->focusList();
     core->hoverIndex = port->rules.noHoverLine;
     UpdateStatus(StatusRecount);
@@ -112,7 +118,7 @@ int ScanFolder(int end)
     int r = PumpMessages();
     if (r <= 0) return r;
     core->scanDepth++;
-    if (core->scanDepth >= 3 && core->settings.oneStage) return 1;
+    if (core->scanDepth >= OneStageDepth && core->settings.oneStage) return 1;
 
     char* path = core->pathBuffer;
     path[end] = port->rules.separator;
@@ -156,7 +162,7 @@ int ScanFolder(int end)
     core->scannedCount++;
 
     if (IsFolderFound(&tally, core->settings.dsktpIni)) AddFoundFolder(end);
-    else if (core->scannedCount % 8 != 0) return 1;
+    else if (core->scannedCount % StatusEveryFolders != 0) return 1;
 
     char text[StatusTextSize];
     FormatFolderCounts(text, core->resultCount, core->scannedCount);

@@ -11,10 +11,10 @@ void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t seco
     *out = 0;
 }
 
-void UpdateStatus(int mode)
+void UpdateStatus(StatusMode mode)
 {
     char text[StatusTextSize];
-    if (mode < 0) {
+    if (mode == StatusReset) {
         port->listClear();
         port->listSetExtent(0);
         core->resultCount = 0;
