@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
+#include "ResultListAccessible.h"
 #include "Startup.h"
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
@@ -197,6 +198,7 @@ void MainWindow::createControls()
     dsktpIni->setStyle(boxStyle);
     remove = Place(new QPushButton(DeleteCaption, client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
+    ResultListAccessible::install();
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
 
     connect(search, &QPushButton::clicked, this, [this] { command(IDC_SEARCH); });
