@@ -2,7 +2,7 @@
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "ResultListAccessible.h"
-#include "Startup.h"
+#include "FolderPath.h"
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"

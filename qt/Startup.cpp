@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "FolderPath.h"
 #include "MainWindow.h"
 #include "PosixFiles.h"
 #include "QtPort.h"
@@ -64,13 +65,6 @@ int AnswerEarlyArguments(int argc, char** argv)
     ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
     return Answer(parsed);
-}
-
-int AbsoluteFolder(const char* folder, char* out, int size)
-{
-    char current[PATH_MAX];
-    if (folder[0] != '/' && !CurrentFolderPath(current, sizeof(current))) return 0;
-    return JoinCurrentFolder(out, size, folder[0] == '/' ? "/" : current, folder) >= 0;
 }
 
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
