@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "AppState.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "ResultListAccessible.h"
@@ -146,11 +147,12 @@ protected:
 
 MainWindow::MainWindow()
 {
+    ResetWindowState();
     setWindowTitle(ProgramName);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
-    unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
+    app.fontUnit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
     ClientArea* area = new ClientArea;
     area->onResize = [this] { layoutControls(); };
     client = area;
@@ -159,9 +161,9 @@ MainWindow::MainWindow()
     createMenus();
 
     int width, height;
-    MinimumClientSize(unit, &width, &height);
+    MinimumClientSize(app.fontUnit, &width, &height);
     client->setMinimumSize(width, height);
-    DefaultClientSize(unit, &width, &height);
+    DefaultClientSize(app.fontUnit, &width, &height);
     resize(width, height + menuBar()->sizeHint().height());
     tipTimer.setSingleShot(true);
     tipTimer.setInterval(TipWaitsMs);
@@ -182,9 +184,9 @@ static Control* Place(Control* control, const ControlBox& box, const char* idNam
 void MainWindow::createControls()
 {
     ControlBox boxes[SlotCount];
-    CreationLayout(unit, boxes);
+    CreationLayout(app.fontUnit, boxes);
     // The folder box shows its edit field at a button's height; its list drops below.
-    boxes[SlotFolder].height = unit + 8;
+    boxes[SlotFolder].height = app.fontUnit + 8;
     combo = Place(new FolderCombo(client), boxes[SlotFolder], "IDC_FOLDER");
     search = Place(new QPushButton(SearchCaption, client), boxes[SlotSearch], "IDC_SEARCH");
     status = Place(new QLabel(NotYetText, client), boxes[SlotStatus], "IDC_STATUS");
@@ -206,10 +208,10 @@ void MainWindow::createControls()
     // A box changed by the user (a click, a key, an assistive tool's toggle);
     // one that only shows its option again is no command.
     connect(oneStage, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
+        if (!app.showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
     });
     connect(dsktpIni, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
+        if (!app.showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
     });
     combo->onListOpens = [this] { command(IDC_FOLDER, NotifyListOpens); };
     combo->onListCloses = [this] { command(IDC_FOLDER, NotifyListCloses); };
@@ -223,7 +225,7 @@ void MainWindow::createControls()
         if (held & Qt::LeftButton) buttons |= ListLeftButton;
         if (held & Qt::RightButton) buttons |= ListRightButton;
         ListMouseMove(buttons, hit);
-        if (tipRegistered && tipActive) tipTimer.start();
+        if (app.tipRegistered && app.tipActive) tipTimer.start();
     };
     list->onRightPress = [](unsigned) { ListRightPress(); };
     list->onContextMenu = [this](QPoint at) {
@@ -256,7 +258,7 @@ void MainWindow::createMenus()
         action->setCheckable(item.tickable != 0);
         actions.append(action);
         const unsigned id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
+        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, app.rightButtonChose ? 1 : 0); });
     }
     listMenu = menus[ListMenu];
     for (int index = 0; index < MenuCount; index++) {
@@ -264,6 +266,12 @@ void MainWindow::createMenus()
         menu->installEventFilter(this);
         connect(menu, &QMenu::aboutToShow, this, [this, index] { prepareMenu(index); });
     }
+}
+
+// The layout unit U, in pixels.
+int MainWindow::fontUnit() const
+{
+    return app.fontUnit;
 }
 
 QAction* MainWindow::action(unsigned id) const
@@ -275,9 +283,9 @@ QAction* MainWindow::action(unsigned id) const
 
 void MainWindow::setStatusText(const char* text)
 {
-    if (statusHeld) {
-        heldStatus = text;
-        hasHeldStatus = true;
+    if (app.statusHeld) {
+        app.heldStatus = text;
+        app.hasHeldStatus = true;
         return;
     }
     showStatus(QString::fromLocal8Bit(text));
@@ -316,16 +324,16 @@ void MainWindow::showStatus(const QString& text)
 
 void MainWindow::holdPainting()
 {
-    statusHeld = true;
+    app.statusHeld = true;
     list->holdPainting(true);
 }
 
 void MainWindow::releasePainting(bool withScrollBars)
 {
-    statusHeld = false;
-    if (hasHeldStatus) {
-        showStatus(QString::fromLocal8Bit(heldStatus));
-        hasHeldStatus = false;
+    app.statusHeld = false;
+    if (app.hasHeldStatus) {
+        showStatus(QString::fromLocal8Bit(app.heldStatus));
+        app.hasHeldStatus = false;
     }
     status->repaint();
     if (withScrollBars) list->holdPainting(false);
@@ -334,21 +342,21 @@ void MainWindow::releasePainting(bool withScrollBars)
 
 void MainWindow::setTip(int index, const QByteArray& text)
 {
-    tipText = text;
-    tipLine = index;
-    tipRegistered = true;
+    app.tipLineText = text;
+    app.tipLine = index;
+    app.tipRegistered = true;
 }
 
 void MainWindow::removeTip()
 {
-    tipRegistered = false;
+    app.tipRegistered = false;
     tipTimer.stop();
     QToolTip::hideText();
 }
 
 void MainWindow::activateTip(bool on)
 {
-    tipActive = on;
+    app.tipActive = on;
     if (!on) {
         tipTimer.stop();
         QToolTip::hideText();
@@ -358,10 +366,10 @@ void MainWindow::activateTip(bool on)
 // Shows the tip of the line last registered while the pointer rests on the list.
 void MainWindow::showTipNow()
 {
-    if (!tipRegistered || !tipActive || !list->underMouse()) return;
+    if (!app.tipRegistered || !app.tipActive || !list->underMouse()) return;
     // The tip belongs to its line's rectangle: on a new line it moves there,
     // also when its text is the same as the last line's.
-    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipText), list->viewport(), list->lineRect(tipLine),
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8(app.tipLineText), list->viewport(), list->lineRect(app.tipLine),
                        TipShowsMs);
 }
 
@@ -383,17 +391,17 @@ void MainWindow::applyTopMost(bool on)
 
 void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
 {
-    showingOptions = true;
+    app.showingOptions = true;
     dsktpIni->setChecked(dsktpIniOn);
     oneStage->setChecked(oneStageOn);
-    showingOptions = false;
+    app.showingOptions = false;
 }
 
 void MainWindow::layoutControls()
 {
     if (!list) return;   // a size change while the window is being built
     ResizeLayout layout;
-    ComputeResizeLayout(unit, (unsigned)client->width(), (unsigned)client->height(), &layout);
+    ComputeResizeLayout(app.fontUnit, (unsigned)client->width(), (unsigned)client->height(), &layout);
     combo->setGeometry(combo->x(), combo->y(), layout.folderWidth, combo->height());
     search->move(layout.searchX, layout.searchY);
     remove->move(layout.deleteX, layout.deleteY);
@@ -406,8 +414,8 @@ void MainWindow::layoutControls()
 // 1 once after a close was refused during long work.
 bool MainWindow::takeCloseRequest()
 {
-    bool requested = closeRequested;
-    closeRequested = false;
+    bool requested = app.closeRequested;
+    app.closeRequested = false;
     return requested;
 }
 
@@ -417,7 +425,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // During long work the request is refused and stops the work; it is
     // carried out once the work has unwound.
     if (!AdmitClose()) {
-        closeRequested = true;
+        app.closeRequested = true;
         event->ignore();
         return;
     }
@@ -429,7 +437,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 // says: the Edit items on an empty list, the Set'g options by their state.
 void MainWindow::prepareMenu(int menu)
 {
-    rightButtonChose = false;
+    app.rightButtonChose = false;
     PrepareMenu(menu);
     int count;
     const MenuItem* items = MenuItemsOf(menu, &count);
@@ -446,9 +454,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (qobject_cast<QMenu*>(watched)) {
         if (event->type() == QEvent::MouseButtonRelease)
-            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            app.rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
         else if (event->type() == QEvent::KeyPress)
-            rightButtonChose = false;
+            app.rightButtonChose = false;
     }
     return QMainWindow::eventFilter(watched, event);
 }
