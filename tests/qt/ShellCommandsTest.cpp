@@ -7,6 +7,8 @@
 #include "../../core/ListInput.h"
 #include "../../core/Commands.h"
 #include "../../core/Menus.h"
+#include "../../core/Texts.h"
+#include "../shared/PortEntries.h"
 #include <QAction>
 #include <QAccessible>
 #include <QApplication>
@@ -147,6 +149,12 @@ TEST_F(CommandsTest, TheMenusAreTheMenuTable)
             EXPECT_EQ(shown[i]->isCheckable(), items[i].tickable != 0);
         }
     }
+}
+
+// The shell fills every entry of its port that the core calls.
+TEST_F(CommandsTest, ThePortHasEveryEntryFilled)
+{
+    EXPECT_EQ(EmptyPortEntries(original), std::vector<size_t>());
 }
 
 TEST_F(CommandsTest, TopMostFollowsTheMenuBothWays)

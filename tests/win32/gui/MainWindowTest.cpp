@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "SearchProbe.h"
 #include "../../../core/Menus.h"
+#include "../../shared/PortEntries.h"
 
 namespace {
 
@@ -154,6 +155,12 @@ TEST_F(MainWindowTest, TheEditMenuIsGrayedOnAnEmptyList)
 // The menu resource is the core's menu table, item for item: the pop-ups'
 // titles, each item's text, id and place, the separators; the list's
 // context menu is the last pop-up.
+// The shell fills every entry of its port that the core calls.
+TEST_F(MainWindowTest, ThePortHasEveryEntryFilled)
+{
+    EXPECT_EQ(EmptyPortEntries(*Win32Port()), std::vector<size_t>());
+}
+
 TEST_F(MainWindowTest, TheMenuResourceIsTheMenuTable)
 {
     HMENU bar = GetMenu(app.mainWnd);
