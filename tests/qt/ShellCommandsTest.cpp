@@ -213,7 +213,7 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     ASSERT_EQ(state.settings.tipTime, 1u);
     ResultList* list = window->resultList();
     Hover(list, list->lineRect(1).center());
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
     ASSERT_EQ(state.hoverIndex, 1u);
     // Three lines in UTF-8: created (unknown where the file system keeps no
     // birth time), updated, referenced, none after the last.
@@ -228,12 +228,12 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     // Off the lines, and for a folder gone since the search, no tip (Qt lets
     // a tip fade out over 300 ms).
     Hover(list, QPoint(5, list->viewport()->height() - 2));
-    Pump(700);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
     rmdir(tree.Path("a").c_str());
     Hover(list, list->lineRect(0).center());
-    Pump(700);
-    EXPECT_EQ(state.hoverIndex, 0u);
+    EXPECT_TRUE(PumpUntil([this] { return state.hoverIndex == 0u; }));
+    // No tip comes up by the time one would have.
+    Pump(2 * TipWaitsMs);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 

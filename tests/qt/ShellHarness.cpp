@@ -177,6 +177,18 @@ void ShellTest::Pump(int milliseconds)
     } while (clock.elapsed() < milliseconds);
 }
 
+bool ShellTest::PumpUntil(const std::function<bool()>& done, int limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= limit) return false;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 // The listing hook: counts listings and runs the test's action once.
 static int listingCount;
 static int listingTarget;

@@ -47,6 +47,9 @@ protected:
     std::string FolderText() const;
     std::vector<std::string> History() const;
     void Pump(int milliseconds = 0);    // handles what is pending, for about that long
+    // Handles events until done says so, for at most limit milliseconds;
+    // whether it did.
+    bool PumpUntil(const std::function<bool()>& done, int limit = 5000);
 
     // Calls action once, while long work runs, at the listing of the n-th folder.
     void AtListing(int n, std::function<void()> action);
