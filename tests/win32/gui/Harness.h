@@ -1,6 +1,7 @@
 // Runs the program's start-up inside the test process, on folder trees that
 // the tests make, and drives its real windows with messages.
 #pragma once
+#include "../RemoveTree.h"
 #include "../../../win32/AppState.h"
 #include "../../../win32/FolderEnum.h"
 #include "../../../win32/MainWindow.h"
@@ -31,8 +32,6 @@ public:
 private:
     std::string root;
 };
-
-void RemoveTree(const std::string& path);
 
 // Starts the program on a command line whose program path lies in folder
 // (settings and help are its siblings). args follow the program path.
