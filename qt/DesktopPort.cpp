@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "MainWindow.h"
 #include "QtPort.h"
+#include "../core/PortParts.h"
 #include "../core/History.h"
 #include "../core/Texts.h"
 #include <QDesktopServices>
@@ -76,13 +77,6 @@ static void ShowAbout()
 
 void FillDesktopPort(Port* table)
 {
-    table->openFolder = OpenFolder;
-    table->revealFolder = RevealFolder;
-    table->beginClipboardText = BeginClipboardText;
+    DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)
     table->addClipboardPath = AddClipboardPath;
-    table->endClipboardText = EndClipboardText;
-    table->chooseFolder = ChooseFolder;
-    table->requestClose = RequestClose;
-    table->openHelp = OpenHelp;
-    table->showAbout = ShowAbout;
 }

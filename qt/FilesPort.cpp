@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "PosixFiles.h"
 #include "QtPort.h"
+#include "../core/PortParts.h"
 #include "SettingsFile.h"
 #include "Trash.h"
 
@@ -73,22 +74,5 @@ static int FolderTimesOf(const char* path, LocalTime times[3])
 
 void FillFilesPort(Port* table)
 {
-    table->openListing = OpenFolderListing;
-    table->nextEntry = NextFolderEntry;
-    table->closeListing = CloseListing;
-    table->pathKind = PathKind;
-    table->folderTimes = FolderTimesOf;
-    table->openDeletion = OpenDeletion;
-    table->listDeletion = ListDeletion;
-    table->insideTrash = InsideTrash;
-    table->removeDeletion = RemoveDeletion;
-    table->trashDeletion = TrashDeletion;
-    table->untrashDeletion = UntrashDeletion;
-    table->setAsideFile = SetAside;
-    table->putBackFile = PutBack;
-    table->dropSetAside = DropSetAside;
-    table->deletionGone = DeletionGone;
-    table->closeDeletion = CloseDeletion;
-    table->readSettingsFile = ReadSettingsFile;
-    table->writeSettingsFile = WriteSettingsFile;
+    FILES_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

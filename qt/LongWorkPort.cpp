@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "MainWindow.h"
 #include "QtPort.h"
+#include "../core/PortParts.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -83,10 +84,5 @@ static int ShiftDown()
 void FillLongWorkPort(Port* table)
 {
     Filter();
-    table->holdPainting = HoldPainting;
-    table->releasePainting = ReleasePainting;
-    table->pumpStep = PumpStep;
-    table->pause = Pause;
-    table->clockMs = ClockMs;
-    table->shiftDown = ShiftDown;
+    LONG_WORK_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

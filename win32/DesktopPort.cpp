@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "ShellOpen.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 #include "../core/Startup.h"
 #include "../core/Texts.h"
 #include <shlobj.h>
@@ -93,12 +94,5 @@ static void ShowAbout()
 
 void FillDesktopPort(Port* table)
 {
-    table->openFolder = OpenFolder;
-    table->revealFolder = RevealFolder;
-    table->beginClipboardText = BeginClipboardText;
-    table->endClipboardText = EndClipboardText;
-    table->chooseFolder = ChooseFolder;
-    table->requestClose = RequestClose;
-    table->openHelp = OpenHelp;
-    table->showAbout = ShowAbout;
+    DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FolderEnum.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 #include "../core/RecyclePath.h"
 #include "../core/Startup.h"
 #include <shellapi.h>
@@ -263,22 +264,5 @@ static int WriteSettingsFile(const uint8_t* data, int size)
 
 void FillFilesPort(Port* table)
 {
-    table->openListing = OpenFolderListing;
-    table->nextEntry = NextFolderEntry;
-    table->closeListing = CloseListing;
-    table->pathKind = PathKind;
-    table->folderTimes = FolderTimesOf;
-    table->openDeletion = OpenDeletion;
-    table->listDeletion = ListDeletion;
-    table->insideTrash = InsideTrash;
-    table->removeDeletion = RemoveDeletion;
-    table->trashDeletion = TrashDeletion;
-    table->untrashDeletion = UntrashDeletion;
-    table->setAsideFile = SetAside;
-    table->putBackFile = PutBack;
-    table->dropSetAside = DropSetAside;
-    table->deletionGone = DeletionGone;
-    table->closeDeletion = CloseDeletion;
-    table->readSettingsFile = ReadSettingsFile;
-    table->writeSettingsFile = WriteSettingsFile;
+    FILES_PORT_ENTRIES(FILL_PORT_ENTRY)
 }
