@@ -15,6 +15,7 @@
 #include <string.h>
 #include <vector>
 #include <algorithm>
+#include "../core/Commands.h"
 #include "../res/resource.h"
 #include "../core/Layout.h"
 

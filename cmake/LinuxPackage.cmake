@@ -14,9 +14,11 @@ include(GNUInstallDirs)
 set(QUARNEVIX_DEB_MAINTAINER "The Quarnevix developers <quarnevix@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
 
-# The manual page goes in compressed with gzip -9n: no name and no time in
-# its header, so the same page gives the same bytes, as Debian asks.
-set(MAN_PAGE ${CMAKE_SOURCE_DIR}/docs/quarnevix.1)
+# The manual page with the project's version, compressed with gzip -9n: no
+# name and no time in its header, so the same page gives the same bytes, as
+# Debian asks.
+set(MAN_PAGE ${CMAKE_BINARY_DIR}/quarnevix.1)
+configure_file(${CMAKE_SOURCE_DIR}/docs/quarnevix.1.in ${MAN_PAGE} @ONLY)
 set(MAN_PAGE_GZ ${CMAKE_BINARY_DIR}/quarnevix.1.gz)
 add_custom_command(
     OUTPUT ${MAN_PAGE_GZ}

@@ -1,27 +1,51 @@
-// The program's command table, the options behind the check boxes and the
-// Set'g menu, and what the Edit and Set'g menus show when they open.
+// The program's commands: their ids, what a control says with one, and the
+// command table that carries them out.
 #pragma once
 
-// Notification codes the command table looks at, as the Win32 controls send
-// them; the other shells send the same codes.
-enum {
-    NotifyClicked = 0,          // a button, a check box or a menu item
-    NotifySelectionChanged = 1, // the result list's selection changed
-    NotifyListOpens = 7,        // the folder history's list drops down
-    NotifyListCloses = 8        // and closes again
+// The ids of the program's controls and commands, the same on every
+// platform: a control's id is the command it gives. All of them lie above
+// 0x8000. The Win32 resource script takes them from here too: the build
+// writes each line of the form "    ID..._... = value," out as a macro for it.
+enum Command : unsigned {
+    IDC_FOLDER = 0x8100,        // the folder text and its history
+    IDC_SEARCH = 0x8101,
+    IDC_DSKTPINI = 0x8102,
+    IDC_DELETE = 0x8103,
+    IDC_ONESTAGE = 0x8104,
+    IDC_STATUS = 0x8105,
+    IDC_LIST = 0x8106,          // the result list
+
+    IDM_FOLDER = 40000,
+    IDM_EXIT = 40001,
+    IDM_SELREV = 40004,
+    IDM_SELALL = 40005,
+    IDM_SELCLR = 40006,
+    IDM_COPY = 40007,
+    IDM_TOPMOST = 40008,
+    IDM_RECYCLE = 40009,
+    IDM_TIPTIME = 40010,
+    IDM_HELP = 40012,
+    IDM_ABOUT = 40013,
+    IDM_OPENSELF = 40016,
+    IDM_OPENFOLDER = 40017,
+    IDM_COPYLINE = 40018,
+    IDM_DELEFOLDER = 40019,
+    IDM_CANCEL = 40020,         // only closes the context menu
+};
+
+// What a control says of itself with a command. Each shell tells its
+// controls' notices in these terms.
+enum Notification {
+    NotifyClicked,              // a button, a check box or a menu item was used
+    NotifySelectionChanged,     // the result list's selection changed
+    NotifyListOpens,            // the folder history's list drops down
+    NotifyListCloses,           // and closes again
+    NotifyFocusOnly,            // the focus moved between controls, or the like: long work goes on
+    NotifyOther                 // anything else a control tells
 };
 
 // Carries out a command that the busy gate let through. arg is the check
 // box's state for the two check boxes, the right-button mark (1) for a menu
 // command. 0 when the command is none of the program's: the shell passes it on.
-int CarryOutCommand(unsigned id, int code, int arg);
+int CarryOutCommand(unsigned id, int notification, int arg);
 
-// 1 when the Edit menu's items are enabled: the list has lines.
-int EditItemsEnabled();
-
-// Reduces the three Set'g options to bit 0 and applies Top Most again, as the
-// Set'g menu opens; OptionTicked then gives each item's tick.
-void PrepareSetgMenu();
-
-// 1 when the Set'g option at index (0 Top Most, 1 Recycle, 2 Tip Time) is on.
-int OptionTicked(int index);

@@ -22,12 +22,23 @@ enum {
     StatusTextSize = 32     // "%u / %u Folders" with two 10-digit numbers and a NUL
 };
 
+// The text of a result line and its length as it was read: the line of the
+// context menu, which its commands act on, or the line under the mouse,
+// whose folder's times the tip shows.
+struct ContextLine {
+    char text[PathCapacity];
+    int length;             // as read when the context menu opened
+};
+
 struct CoreState {
     SettingsBlock settings;
 
-    // Working buffers.
-    char pathBuffer[PathCapacity];
-    char contextLine[PathCapacity];
+    // Working buffers, each of one job.
+    char pathBuffer[PathCapacity];      // the working path of the walk, and of the deletion
+    char historyText[PathCapacity];     // the folder just searched, as the history keeps it
+    char refreshText[PathCapacity];     // what the delayed folder-text refresh shows
+    char dialogFolder[PathCapacity];    // the folder dialog's folder: where it opens, what it gave
+    ContextLine contextLine;
     char tipText[TipTextSize];
 
     // The program path from the command line; exeExtension is where its three
@@ -47,7 +58,6 @@ struct CoreState {
     int scanDepth;
     int walkStart;          // bytes at the head of every result line that are the walk's start
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
-    int contextLineLength;
 };
 
 // The state and the port the core works with; set once by AttachCore.

@@ -3,6 +3,7 @@
 #include "LongWork.h"
 #include "NameMatch.h"
 #include "Status.h"
+#include "Texts.h"
 #include "Verdict.h"
 
 // What became of a folder's deletion.
@@ -65,7 +66,7 @@ static int TrashCheckedFolder(void* folder)
 // only while it still qualifies.
 static int DeleteQualifyingFolder(void* folder)
 {
-    int recycle = (core->settings.recycle & 1) && !port->insideTrash(folder);
+    int recycle = OptionOn(core->settings.recycle) && !port->insideTrash(folder);
     // Removing an empty folder for good is its own check: the file system
     // refuses a folder that is not empty, whatever reached it and whenever.
     if (!recycle && !core->settings.dsktpIni) return port->removeDeletion(folder) ? DeleteDone : DeleteFailed;
@@ -97,14 +98,14 @@ static int DeleteLine(int index)
     return length;
 }
 
-void DeleteFolders(unsigned commandId)
+void DeleteFolders(int which)
 {
-    if (commandId & SingleLineDeleteBit) {   // the context menu's line, selected or not
+    if (which == DeleteContextLine) {
         if (DeleteLine((int)core->hoverIndex) >= 0) UpdateStatus(StatusRecount);
         return;
     }
     if (core->resultCount == 0) return;
-    port->setDeleteCaption("---");
+    port->setDeleteCaption(BusyCaption);
     BeginLongWork();
     int r = 1;
     for (int i = (int)core->resultCount - 1; i >= 0; i--) {
@@ -112,7 +113,7 @@ void DeleteFolders(unsigned commandId)
         r = PumpMessages();
         if (r <= 0) break;
     }
-    port->setDeleteCaption("Delete");
+    port->setDeleteCaption(DeleteCaption);
     EndLongWork();
     if (r >= 0) UpdateStatus(StatusRecount);
 }

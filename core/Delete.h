@@ -2,10 +2,11 @@
 // list in step with the disk.
 #pragma once
 
-// The command bit that picks the context menu's line instead of the walk
-// over the selected lines: clear in IDC_DELETE, set in IDM_DELEFOLDER.
-enum { SingleLineDeleteBit = 0x10 };
+// Which lines' folders a deletion takes.
+enum DeleteWhich {
+    DeleteSelectedLines,    // the selected lines, last to first: long work
+    DeleteContextLine       // the line under the context menu, selected or not
+};
 
-// Deletes the folders of the selected lines (long work), or with the single
-// line bit the folder of the line under the context menu.
-void DeleteFolders(unsigned commandId);
+// Deletes the folders of the lines which names.
+void DeleteFolders(int which);

@@ -1,48 +1,7 @@
 #include "History.h"
 #include "CoreState.h"
-#include "SettingsFormat.h"
 #include "Status.h"
 #include <string.h>
-
-// The settings file's bytes on their way in or out; a transient buffer.
-static uint8_t settingsImage[SettingsImageCapacity];
-
-int LoadSettings()
-{
-    int size = SettingsBlockSize + (int)HistoryReadLimit(&port->rules);
-    int count = port->readSettingsFile(settingsImage, size);
-    if (count < 0) return 0;
-    DecodeSettingsBlock(settingsImage, (size_t)count, &core->settings);
-    if (count <= SettingsBlockSize) return 1;
-    const char* history = (const char*)settingsImage + SettingsBlockSize;
-    size_t pos = 0;
-    const char* entry;
-    size_t length;
-    while (NextHistoryEntry(history, (size_t)(count - SettingsBlockSize), &pos, &port->rules, &entry, &length)) {
-        int index = port->historyAppend(entry);
-        // The 32nd entry, or an append that failed.
-        if ((unsigned)index >= HistoryFileEntries - 1) break;
-    }
-    port->historySelect(0);
-    return 1;
-}
-
-int SaveSettings()
-{
-    static_assert(sizeof(SettingsBlock) == SettingsBlockSize, "the block is the file's head");
-    static_assert(SettingsBlockSize + HistoryFileEntries * (MaxPathLimit + 1) <= SettingsImageCapacity,
-                  "the image holds 32 entries of the longest kind");
-    memcpy(settingsImage, &core->settings, SettingsBlockSize);
-    int size = SettingsBlockSize;
-    int entryRoom = port->rules.historyEntryMax + 1;
-    for (int i = 0; i < HistoryFileEntries; i++) {
-        int length = port->historyText(i, (char*)settingsImage + size, entryRoom);
-        if (length == NoSuchItem) break;
-        if (length < 0) continue;   // longer than any entry the program stores
-        size += length + 1;
-    }
-    return port->writeSettingsFile(settingsImage, size);
-}
 
 int ReadFolderText(char* out)
 {
@@ -52,19 +11,22 @@ int ReadFolderText(char* out)
     return -1;
 }
 
-void PushHistory()
+void PushHistory(const char* folder)
 {
-    int match = port->historyFind(core->pathBuffer);
+    int match = port->historyFind(folder);
     if (match == 0) return;
     if (match > 0) port->historyRemove(match);
-    port->historyInsert(0, core->pathBuffer);
+    port->historyInsert(0, folder);
+    size_t length = strlen(folder);
+    if (length >= sizeof(core->refreshText)) return;
+    memcpy(core->refreshText, folder, length + 1);
     port->postFolderText(1);
 }
 
 void FolderListOpened()
 {
     // A text that does not fit is not kept cut: the Shift-pick then restores nothing.
-    ReadFolderText(core->pathBuffer);
+    ReadFolderText(core->refreshText);
 }
 
 void FolderListClosed()
@@ -81,9 +43,14 @@ void FolderListClosed()
 
 void ChooseSearchFolder(int preselect)
 {
-    if (!port->chooseFolder(preselect, core->pathBuffer, port->rules.folderTextLimit)) return;
-    port->setFolderText(core->pathBuffer);
+    if (!port->chooseFolder(preselect, core->dialogFolder, port->rules.folderTextLimit)) return;
+    port->setFolderText(core->dialogFolder);
     UpdateStatus(StatusReset);
+}
+
+const char* DialogStartFolder()
+{
+    return ReadFolderText(core->dialogFolder) > 0 ? core->dialogFolder : nullptr;
 }
 
 void DropFolder(const char* path, int length)
@@ -96,12 +63,12 @@ void DropFolder(const char* path, int length)
 
 void FolderTextRefresh(int passes)
 {
-    // Long work that started while the refresh was queued owns pathBuffer: it
-    // holds a working path then, never the text to show.
+    // Long work that started while the refresh was queued has read the
+    // folder text it works on; the text it refreshes is an older one.
     if (core->busy != Idle) return;
     if (passes > 0) {
         port->postFolderText(passes - 1);
         return;
     }
-    port->setFolderText(core->pathBuffer);
+    port->setFolderText(core->refreshText);
 }

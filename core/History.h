@@ -1,14 +1,7 @@
-// The settings file and the folder history, and the ways other than typing
-// by which a folder gets into the folder text.
+// The folder history, and the ways other than typing by which a folder gets
+// into the folder text: the history's list, the folder dialog, a drop, and
+// the delayed refresh after a search or a Shift-pick.
 #pragma once
-
-// Fills the settings block and the history from the settings file, once at
-// start-up; 0 when the file can't be opened, and then nothing has changed.
-int LoadSettings();
-
-// Writes the block and the first 32 history entries, once at the end; 0 when
-// the file can't be opened, and then it is left as it was.
-int SaveSettings();
 
 // Reads the folder text into out, which holds PathCapacity bytes. Returns its
 // length in bytes, or -1 (out empty) when it takes the platform's folder text
@@ -16,8 +9,10 @@ int SaveSettings();
 // characters, and in a double-byte code page then hold twice as many bytes.
 int ReadFolderText(char* out);
 
-// Puts the folder just searched, in pathBuffer, at the top of the history.
-void PushHistory();
+// Puts the folder just searched, as the history keeps it, at the top of the
+// history, and shows it in the folder text once the message loop has come
+// round again.
+void PushHistory(const char* folder);
 
 // The history list opens: the folder text is kept for a Shift-pick.
 void FolderListOpened();
@@ -28,9 +23,14 @@ void FolderListClosed();
 // F&older: a folder chosen in the folder dialog becomes the folder text.
 void ChooseSearchFolder(int preselect);
 
+// The folder the folder dialog is to open at when preselecting: the folder
+// text, in the dialog's own buffer; NULL when there is none. It stays there
+// until the dialog gives its choice.
+const char* DialogStartFolder();
+
 // A dropped path (length bytes) becomes the folder text when it is a folder.
 void DropFolder(const char* path, int length);
 
-// Sets the folder text from pathBuffer once passes more trips through the
-// message loop have passed.
+// Shows the text kept for the refresh in the folder text once passes more
+// trips through the message loop have passed.
 void FolderTextRefresh(int passes);

@@ -42,10 +42,17 @@ void ComputeResizeLayout(int u, unsigned int w, unsigned int h, ResizeLayout* la
     layout->listHeight = NotBelowZero(height - 2 * unit - 32);
 }
 
+void MinimumClientSize(int u, int* width, int* height)
+{
+    *width = 23 * u + 24;
+    *height = 6 * u + 24;
+}
+
 void MinimumTrackSize(int u, int frameLeft, int frameTop, int* width, int* height)
 {
-    *width = 23 * u + 24 + 2 * frameLeft;
-    *height = 6 * u + 24 + frameTop + frameLeft;
+    MinimumClientSize(u, width, height);
+    *width += 2 * frameLeft;
+    *height += frameTop + frameLeft;
 }
 
 int FittedTextHeight(int fontHeight, int boxWidth, int (*widthAt)(int height, void* context), void* context)

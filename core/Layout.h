@@ -33,7 +33,11 @@ struct ResizeLayout {
 void ComputeResizeLayout(int unit, unsigned int clientWidth, unsigned int clientHeight,
                          ResizeLayout* layout);
 
-// The minimum tracking size of the outer window.
+// The smallest client size the window may be sized to: 23U + 24 by 6U + 24.
+void MinimumClientSize(int unit, int* width, int* height);
+
+// The minimum tracking size of the outer window: the smallest client size
+// with a frame of frameLeft at each side and the bottom and frameTop above.
 void MinimumTrackSize(int unit, int frameLeft, int frameTop, int* width, int* height);
 
 enum {

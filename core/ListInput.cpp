@@ -1,17 +1,16 @@
 #include "ListInput.h"
 #include "CoreState.h"
 #include "Commands.h"
-#include "Selection.h"
+#include "Desktop.h"
 #include "Status.h"
-#include "../res/resource.h"
 
 // Puts up the times tip for line index when its folder's times can be read.
 static void AddTimesTool(int index)
 {
-    if (port->listText(index, core->contextLine, PathCapacity) < 0) return;
+    if (port->listText(index, core->contextLine.text, PathCapacity) < 0) return;
     LocalTime times[3];
-    if (!port->folderTimes(core->contextLine, times)) return;
-    FormatTimesText(core->tipText, times, port->rules.timesInUtf8);
+    if (!port->folderTimes(core->contextLine.text, times)) return;
+    FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
     port->addTip(index, core->tipText);
 }
 
@@ -26,7 +25,7 @@ void ListMouseMove(int buttons, uint32_t hit)
         UpdateStatus(StatusRefresh);
     } else if (buttons & ListRightButton) {
         port->listSetCaret((int)hit);
-    } else if (core->settings.tipTime & 1) {
+    } else if (OptionOn(core->settings.tipTime)) {
         port->removeTip();
         if (NamesLine(hit)) AddTimesTool((int)hit);
     }
@@ -41,14 +40,15 @@ void ListRightPress()
 int PrepareContextMenu()
 {
     if (!NamesLine(core->hoverIndex)) return 0;
-    core->contextLineLength = port->listText((int)core->hoverIndex, core->contextLine, PathCapacity);
-    return core->contextLineLength >= 0;
+    ContextLine& line = core->contextLine;
+    line.length = port->listText((int)core->hoverIndex, line.text, PathCapacity);
+    return line.length >= 0;
 }
 
 void PressListKey(int key)
 {
     if (key == ListKeyDelete) {
-        port->postCommand(IDC_DELETE, NotifyClicked, 1);
+        port->postCommand(IDC_DELETE, 1);
         return;
     }
     if (core->busy != Idle) return;

@@ -1,5 +1,7 @@
 #include "LongWork.h"
+#include "Commands.h"
 #include "CoreState.h"
+#include "Texts.h"
 
 // Paints what long work has changed, when the pace allows: a change then
 // costs no drawing, and the user still sees the list and status move.
@@ -36,7 +38,7 @@ int PumpMessages()
     if (step == PumpClosing) return -1;
     if (step == PumpCancelKey && core->busy > 0) core->busy = CancelRequested;
     if (core->busy < 0) {
-        port->setStatus("Canceled");
+        port->setStatus(CanceledText);
         port->releasePainting(1);   // shown for the whole pause; the work ends now
         port->pause(CancelPauseMs);
         return 0;
@@ -44,10 +46,10 @@ int PumpMessages()
     return 1;
 }
 
-int AdmitCommand(int code)
+int AdmitCommand(int notification)
 {
     if (core->busy == Idle) return 1;
-    if (code >= FocusNotifyFirst && code <= FocusNotifyLast) return 0;
+    if (notification == NotifyFocusOnly) return 0;
     if (core->busy > 0) core->busy = CancelRequested;
     return 0;
 }

@@ -9,13 +9,6 @@ enum {
     ScrollBarPaintEvery = 5     // paints: the scroll bars come along every fifth one
 };
 
-// Notification codes of commands that only tell of the focus moving between
-// controls; long work goes on through them.
-enum {
-    FocusNotifyFirst = 3,
-    FocusNotifyLast = 5
-};
-
 // Marks long work as running and holds the painting of the list and status.
 void BeginLongWork();
 
@@ -26,9 +19,10 @@ void EndLongWork();
 // 1 go on, 0 cancelled ("Canceled" shown for the pause), -1 the program is closing.
 int PumpMessages();
 
-// 1 when a command with this notification code is to be carried out; during
-// long work it is not, and it asks the work to stop unless it only moves the focus.
-int AdmitCommand(int code);
+// 1 when a command with this notification (Commands.h) is to be carried
+// out; during long work it is not, and it asks the work to stop unless it
+// only tells of the focus moving.
+int AdmitCommand(int notification);
 
 // 1 when a close request may close the window; during long work it is
 // refused and asks the work to stop.

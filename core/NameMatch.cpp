@@ -20,8 +20,3 @@ int IsDesktopIniName(const char stored[12])
         if (stored[i] != expected[i]) return 0;
     return 1;
 }
-
-int IsDotEntry(const char* name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}

@@ -11,4 +11,7 @@ void StoreFirstFileName(char stored[12], const char* name);
 int IsDesktopIniName(const char stored[12]);
 
 // 1 for the entries "." and "..", which every folder listing holds.
-int IsDotEntry(const char* name);
+inline int IsDotEntry(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}

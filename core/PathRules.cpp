@@ -12,6 +12,7 @@ const PathRules Win32Rules = {
     "\r\n", 2,
     Win32NoHoverLine,
     0,
+    "recycle bin",
     0,
 };
 
@@ -27,5 +28,6 @@ const PathRules PosixRules = {
     "\n", 1,
     0x7FFFFFFF,     // above any line index, and positive as a line index too
     1,
+    "trash",
     1,
 };

@@ -22,7 +22,9 @@ struct PathRules {
     const char* lineBreak;      // between two lines of clipboard text
     int lineBreakLength;
     unsigned noHoverLine;       // a hover value that never names a line
-    int timesInUtf8;            // 1: the times text in UTF-8 with LF, else code page 932 with CR LF
+    int textsInUtf8;            // 1: the Japanese texts (the times tip, the folder dialog's title)
+                                // in UTF-8 with LF breaks, else in code page 932 with CR LF
+    const char* trashName;      // what the About box calls the place deleted folders go to
     int visibleNames;           // 1: lines are shown and copied in their visible form (DisplayText.h)
 };
 

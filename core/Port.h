@@ -121,8 +121,8 @@ struct Port {
     void (*activateTip)(int on);
     void (*removeTip)();
     void (*addTip)(int index, const char* text);             // the times tip for line index
-    void (*postCommand)(unsigned id, int code, int arg);     // CarryOutCommand's way through the busy
-                                                             // gate, from the message loop
+    void (*postCommand)(unsigned id, int arg);               // the command as a click gives it, through
+                                                             // the busy gate, from the message loop
 
     // Long work.
     void (*holdPainting)();

@@ -4,8 +4,15 @@
 #include "LongWork.h"
 #include "NameMatch.h"
 #include "Status.h"
+#include "Texts.h"
 #include "Verdict.h"
 #include <string.h>
+
+enum {
+    StatusEveryFolders = 8,     // the status line shows the counts after every this many folders
+    OneStageDepth = 3,          // with One Stage no folder this deep is listed (the chosen one is 1)
+    ExtentMargin = 4            // pixels the list's extent gives beyond its widest line
+};
 
 // The walk writes a separator, a pattern and two NULs behind the longest path it enters.
 static_assert(MaxPathLimit + 4 < PathCapacity, "the working path holds the longest path and its pattern");
@@ -19,21 +26,24 @@ int WalkStart(const char* text, int length, const PathRules* rules)
     return length;
 }
 
-// Gives the text searched back its form after the walk cut it at start: a
-// drive letter and colon become the root again, and a POSIX text gets its
-// trailing separators back.
-static void RestoreSearchedText(int length, int start)
+// Writes the text searched, as the history keeps it, into historyText: the
+// path the walk left, cut at start, with its form back. A drive letter and
+// colon become the root again, and a POSIX text gets its trailing
+// separators back.
+static void KeepSearchedText(int length, int start)
 {
-    char* path = core->pathBuffer;
+    char* text = core->historyText;
+    memcpy(text, core->pathBuffer, (size_t)start);
+    text[start] = 0;
     if (port->rules.driveRoots) {
-        if (path[0] && path[1] && !path[2]) {
-            path[2] = '\\';
-            path[3] = 0;
+        if (text[0] && text[1] && !text[2]) {
+            text[2] = '\\';
+            text[3] = 0;
         }
         return;
     }
-    for (int i = start; i < length; i++) path[i] = port->rules.separator;
-    path[length] = 0;
+    for (int i = start; i < length; i++) text[i] = port->rules.separator;
+    text[length] = 0;
 }
 
 void RunSearch()
@@ -48,17 +58,17 @@ void RunSearch()
     int start = WalkStart(core->pathBuffer, length, &port->rules);
     core->walkStart = start;
     BeginLongWork();
-    port->setSearchCaption("---");
+    port->setSearchCaption(BusyCaption);
     core->scanDepth = 0;
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
-    port->setSearchCaption("Search");
+    port->setSearchCaption(SearchCaption);
     if (rc == 1 || core->resultCount != 0) {
-        RestoreSearchedText(length, start);
-        PushHistory();
+        KeepSearchedText(length, start);
+        PushHistory(core->historyText);
     }
-    port->listSetExtent(core->maxTextWidth + 4);
+    port->listSetExtent(core->maxTextWidth + ExtentMargin);
     port->focusList();
     core->hoverIndex = port->rules.noHoverLine;
     UpdateStatus(StatusRecount);
@@ -108,7 +118,7 @@ int ScanFolder(int end)
     int r = PumpMessages();
     if (r <= 0) return r;
     core->scanDepth++;
-    if (core->scanDepth >= 3 && core->settings.oneStage) return 1;
+    if (core->scanDepth >= OneStageDepth && core->settings.oneStage) return 1;
 
     char* path = core->pathBuffer;
     path[end] = port->rules.separator;
@@ -152,7 +162,7 @@ int ScanFolder(int end)
     core->scannedCount++;
 
     if (IsFolderFound(&tally, core->settings.dsktpIni)) AddFoundFolder(end);
-    else if (core->scannedCount % 8 != 0) return 1;
+    else if (core->scannedCount % StatusEveryFolders != 0) return 1;
 
     char text[StatusTextSize];
     FormatFolderCounts(text, core->resultCount, core->scannedCount);

@@ -22,6 +22,12 @@ struct SettingsBlock {
 };
 static_assert(sizeof(SettingsBlock) == 48, "the settings file head is 48 bytes");
 
+// 1 when a Set'g option is on: only its bit 0 counts, whatever else it holds.
+inline int OptionOn(uint32_t option)
+{
+    return (int)(option & 1);
+}
+
 enum {
     SettingsBlockSize = 48,
     HistoryFileEntries = 32,  // entries stored in and loaded from the file

@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "CommandLine.h"
+#include "Commands.h"
 #include "CoreState.h"
 #include <string.h>
 
@@ -24,7 +25,17 @@ int TakeCommandLine(const char* commandLine, char* startFolder, int startFolderS
 
 int ShouldSearchAtStart(const char* startFolder)
 {
-    return startFolder[0] != 0 && port->pathKind(startFolder) == PathFolder;
+    size_t length = strlen(startFolder);
+    if (length == 0 || length >= (size_t)port->rules.folderTextLimit) return 0;
+    return port->pathKind(startFolder) == PathFolder;
+}
+
+int SearchAtStart(const char* startFolder)
+{
+    if (!ShouldSearchAtStart(startFolder)) return 0;
+    port->setFolderText(startFolder);
+    port->postCommand(IDC_SEARCH, 0);
+    return 1;
 }
 
 int SiblingPath(char* out, int outSize, const char* ext)

@@ -1,5 +1,6 @@
 #include "Status.h"
 #include "Decimal.h"
+#include "Texts.h"
 
 void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t second)
 {
@@ -10,17 +11,17 @@ void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t seco
     *out = 0;
 }
 
-void UpdateStatus(int mode)
+void UpdateStatus(StatusMode mode)
 {
     char text[StatusTextSize];
-    if (mode < 0) {
+    if (mode == StatusReset) {
         port->listClear();
         port->listSetExtent(0);
         core->resultCount = 0;
         core->scannedCount = 0;
         core->selectedCount = 0;
         core->maxTextWidth = 0;
-        AppendText(text, "Not yet")[0] = 0;
+        AppendText(text, NotYetText)[0] = 0;
     } else {
         if (mode == StatusRecount) core->resultCount = (uint32_t)port->listCount();
         if (core->resultCount != 0) {
@@ -28,7 +29,7 @@ void UpdateStatus(int mode)
             FormatFolderCounts(text, core->selectedCount, core->resultCount);
         } else {
             core->selectedCount = 0;
-            AppendText(text, "No Folder")[0] = 0;
+            AppendText(text, NoFolderText)[0] = 0;
         }
     }
     port->setStatus(text);

@@ -2,15 +2,16 @@
 #pragma once
 #include "CoreState.h"
 
-enum {
-    StatusReset = -1,       // empty the list and zero the counters: "Not yet"
-    StatusRecount = 0,      // take the number of lines from the list, then refresh
-    StatusRefresh = 2       // count the selected lines and show the counts
+// What UpdateStatus does before it writes the status line.
+enum StatusMode {
+    StatusReset,            // empty the list and zero the counters: "Not yet"
+    StatusRecount,          // take the number of lines from the list, then refresh
+    StatusRefresh           // count the selected lines and show the counts
 };
 
-// Writes the status line and enables Delete by the counters; mode as above,
-// by its sign.
-void UpdateStatus(int mode);
+// Writes the status line and enables Delete by the counters, after what
+// mode asks for.
+void UpdateStatus(StatusMode mode);
 
 // Writes "%u / %u Folders" with the two numbers into text.
 void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t second);

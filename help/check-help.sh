@@ -4,7 +4,7 @@
 # pages, contents and index leads to a page (and anchor) inside it, and that
 # the pages name every menu command and control caption of the program.
 #
-#   check-help.sh <chmls> <Quarnevix.chm> <stage folder> <Quarnevix.rc> <MainWindow.cpp>
+#   check-help.sh <chmls> <Quarnevix.chm> <stage folder> <Quarnevix.rc> <core/Texts.h>
 chmls=$1 chm=$2 stage=$3 rc=$4 controls=$5
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -72,7 +72,9 @@ while read -r text; do
     shown=$(printf '%s\n' "$text" | sed -E 's|&(.)|<u>\1</u>|')
     grep -qF "$shown" "$work/pages" || fail "the help never names the menu text $text (as $shown)"
 done < "$work/menus"
-grep -oE 'CreateChild\("[A-Z]+", "[^"]+"' "$controls" | sed -E 's/.*"([^"]+)"$/\1/' > "$work/captions"
+# The captions and the status line's words, as core/Texts.h holds them; the
+# busy caption "---" is no word.
+grep -oE '(Caption|Text)\[\] = "[^"]+"' "$controls" | sed -E 's/.*"([^"]+)"$/\1/' | grep -vx -- '---' > "$work/captions"
 [ -s "$work/captions" ] || fail "no control captions found in $controls"
 while read -r caption; do
     grep -qF "$caption" "$work/pages" || fail "the help never names the control $caption"

@@ -1,16 +1,18 @@
 #include "MainWindow.h"
+#include "AppState.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
-#include "Startup.h"
+#include "ResultListAccessible.h"
+#include "FolderPath.h"
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"
 #include "../core/Layout.h"
 #include "../core/ListInput.h"
 #include "../core/LongWork.h"
-#include "../core/PlacementMath.h"
-#include "../core/Selection.h"
-#include "../res/resource.h"
+#include "../core/Menus.h"
+#include "../core/Settings.h"
+#include "../core/Texts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,39 +26,11 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 #include <QUrl>
-#include <QVector>
 #include <QWindow>
 #include <limits.h>
 #include <string.h>
-
-enum {
-    TipWaitsMs = 120,           // a tip comes up 120 ms after the pointer rests
-    TipShowsMs = 30000,         // and stays up 30 seconds
-    MenuPositionEdit = 1,
-    MenuPositionSetg = 2
-};
-
-// One item of the menus: its text with the mnemonic, and its command.
-struct MenuItem {
-    const char* text;
-    unsigned id;                // 0: a separator
-};
-
-static const MenuItem fileItems[] = { { "F&older", IDM_FOLDER }, { nullptr, 0 }, { "E&xit", IDM_EXIT } };
-static const MenuItem editItems[] = {
-    { "SelRe&v", IDM_SELREV }, { "Sel&All", IDM_SELALL }, { "SelCl&r", IDM_SELCLR }, { "&Copy", IDM_COPY },
-};
-static const MenuItem setgItems[] = {
-    { "Top &Most", IDM_TOPMOST }, { "&Recycle", IDM_RECYCLE }, { "&Tip Time", IDM_TIPTIME },
-};
-static const MenuItem helpItems[] = { { "Hel&p", IDM_HELP }, { "&About", IDM_ABOUT } };
-static const MenuItem listItems[] = {
-    { "&Open Self", IDM_OPENSELF }, { "Open &Folder", IDM_OPENFOLDER }, { "&Copy Line", IDM_COPYLINE },
-    { "Cancel (&X)", IDM_CANCEL }, { nullptr, 0 }, { "&Dele Folder", IDM_DELEFOLDER },
-};
 
 enum {
     MarkSide = 12,              // the check boxes' mark, as on Win32, in pixels
@@ -173,11 +147,12 @@ protected:
 
 MainWindow::MainWindow()
 {
-    setWindowTitle("Quarnevix");
+    ResetWindowState();
+    setWindowTitle(ProgramName);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
-    unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
+    app.fontUnit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
     ClientArea* area = new ClientArea;
     area->onResize = [this] { layoutControls(); };
     client = area;
@@ -186,8 +161,9 @@ MainWindow::MainWindow()
     createMenus();
 
     int width, height;
-    DefaultClientSize(unit, &width, &height);
-    client->setMinimumSize(23 * unit + 24, 6 * unit + 24);
+    MinimumClientSize(app.fontUnit, &width, &height);
+    client->setMinimumSize(width, height);
+    DefaultClientSize(app.fontUnit, &width, &height);
     resize(width, height + menuBar()->sizeHint().height());
     tipTimer.setSingleShot(true);
     tipTimer.setInterval(TipWaitsMs);
@@ -208,22 +184,23 @@ static Control* Place(Control* control, const ControlBox& box, const char* idNam
 void MainWindow::createControls()
 {
     ControlBox boxes[SlotCount];
-    CreationLayout(unit, boxes);
+    CreationLayout(app.fontUnit, boxes);
     // The folder box shows its edit field at a button's height; its list drops below.
-    boxes[SlotFolder].height = unit + 8;
+    boxes[SlotFolder].height = app.fontUnit + 8;
     combo = Place(new FolderCombo(client), boxes[SlotFolder], "IDC_FOLDER");
-    search = Place(new QPushButton("Search", client), boxes[SlotSearch], "IDC_SEARCH");
-    status = Place(new QLabel("Not yet", client), boxes[SlotStatus], "IDC_STATUS");
+    search = Place(new QPushButton(SearchCaption, client), boxes[SlotSearch], "IDC_SEARCH");
+    status = Place(new QLabel(NotYetText, client), boxes[SlotStatus], "IDC_STATUS");
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     statusFont = status->font();
-    oneStage = Place(new OptionBox("One Stage", client), boxes[SlotOneStage], "IDC_ONESTAGE");
-    dsktpIni = Place(new OptionBox("Dsktp.ini", client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    oneStage = Place(new OptionBox(OneStageCaption, client), boxes[SlotOneStage], "IDC_ONESTAGE");
+    dsktpIni = Place(new OptionBox(DsktpIniCaption, client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
     QStyle* boxStyle = new CheckBoxStyle;
     boxStyle->setParent(this);
     oneStage->setStyle(boxStyle);
     dsktpIni->setStyle(boxStyle);
-    remove = Place(new QPushButton("Delete", client), boxes[SlotDelete], "IDC_DELETE");
+    remove = Place(new QPushButton(DeleteCaption, client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
+    ResultListAccessible::install();
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
 
     connect(search, &QPushButton::clicked, this, [this] { command(IDC_SEARCH); });
@@ -231,10 +208,10 @@ void MainWindow::createControls()
     // A box changed by the user (a click, a key, an assistive tool's toggle);
     // one that only shows its option again is no command.
     connect(oneStage, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
+        if (!app.showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
     });
     connect(dsktpIni, &QCheckBox::toggled, this, [this](bool on) {
-        if (!showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
+        if (!app.showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
     });
     combo->onListOpens = [this] { command(IDC_FOLDER, NotifyListOpens); };
     combo->onListCloses = [this] { command(IDC_FOLDER, NotifyListCloses); };
@@ -248,7 +225,7 @@ void MainWindow::createControls()
         if (held & Qt::LeftButton) buttons |= ListLeftButton;
         if (held & Qt::RightButton) buttons |= ListRightButton;
         ListMouseMove(buttons, hit);
-        if (tipRegistered && tipActive) tipTimer.start();
+        if (app.tipRegistered && app.tipActive) tipTimer.start();
     };
     list->onRightPress = [](unsigned) { ListRightPress(); };
     list->onContextMenu = [this](QPoint at) {
@@ -263,45 +240,38 @@ void MainWindow::createControls()
     };
 }
 
-// Builds one menu of the menu bar from its items.
-static QMenu* BuildMenu(QMenuBar* bar, const char* title, const MenuItem* items, int count,
-                        QList<QAction*>* actions)
-{
-    QMenu* menu = bar->addMenu(title);
-    for (int i = 0; i < count; i++) {
-        if (!items[i].text) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(items[i].text);
-        action->setData(items[i].id);
-        actions->append(action);
-    }
-    return menu;
-}
-
 void MainWindow::createMenus()
 {
+    // The menus of the core's table, in order; the list's context menu also
+    // stands blank in the menu bar.
     QMenuBar* bar = menuBar();
-    QMenu* menus[] = {
-        BuildMenu(bar, "&File", fileItems, 3, &actions),
-        BuildMenu(bar, "&Edit", editItems, 4, &actions),
-        BuildMenu(bar, "&Set'g", setgItems, 3, &actions),
-        BuildMenu(bar, "&Help", helpItems, 2, &actions),
-        // The list's context menu; it also stands blank in the menu bar.
-        BuildMenu(bar, "", listItems, 6, &actions),
-    };
-    listMenu = menus[4];
-    for (unsigned id : { IDM_TOPMOST, IDM_RECYCLE, IDM_TIPTIME }) action(id)->setCheckable(true);
-    for (int position = 0; position < 5; position++) {
-        QMenu* menu = menus[position];
+    QMenu* menus[MenuCount];
+    for (int index = 0; index < MenuCount; index++) menus[index] = bar->addMenu(menuTitles[index]);
+    for (int i = 0; i < menuItemCount; i++) {
+        const MenuItem& item = menuItems[i];
+        if (!item.text) {
+            menus[item.menu]->addSeparator();
+            continue;
+        }
+        QAction* action = menus[item.menu]->addAction(item.text);
+        action->setData(item.id);
+        action->setCheckable(item.tickable != 0);
+        actions.append(action);
+        const unsigned id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, app.rightButtonChose ? 1 : 0); });
+    }
+    listMenu = menus[ListMenu];
+    for (int index = 0; index < MenuCount; index++) {
+        QMenu* menu = menus[index];
         menu->installEventFilter(this);
-        connect(menu, &QMenu::aboutToShow, this, [this, position, menu] { prepareMenu(position, menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, index] { prepareMenu(index); });
     }
-    for (QAction* item : actions) {
-        unsigned id = item->data().toUInt();
-        connect(item, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
-    }
+}
+
+// The layout unit U, in pixels.
+int MainWindow::fontUnit() const
+{
+    return app.fontUnit;
 }
 
 QAction* MainWindow::action(unsigned id) const
@@ -311,46 +281,11 @@ QAction* MainWindow::action(unsigned id) const
     return nullptr;
 }
 
-// Grays the Edit items on an empty list and ticks the Set'g options.
-void MainWindow::prepareMenu(int position, QMenu*)
-{
-    rightButtonChose = false;
-    if (position == MenuPositionEdit) {
-        for (unsigned id = IDM_SELREV; id <= IDM_COPY; id++) action(id)->setEnabled(EditItemsEnabled());
-    } else if (position == MenuPositionSetg) {
-        PrepareSetgMenu();
-        for (int index = 0; index < 3; index++) action(IDM_TOPMOST + index)->setChecked(OptionTicked(index));
-    }
-}
-
-// Notes which button chose a menu item: the right one marks its command.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QMenu*>(watched)) {
-        if (event->type() == QEvent::MouseButtonRelease)
-            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-        else if (event->type() == QEvent::KeyPress)
-            rightButtonChose = false;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::command(unsigned id, int code, int arg)
-{
-    if (!AdmitCommand(code)) return;
-    CarryOutCommand(id, code, arg);
-}
-
-void MainWindow::postCommand(unsigned id, int code, int arg)
-{
-    QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
-}
-
 void MainWindow::setStatusText(const char* text)
 {
-    if (statusHeld) {
-        heldStatus = text;
-        hasHeldStatus = true;
+    if (app.statusHeld) {
+        app.heldStatus = text;
+        app.hasHeldStatus = true;
         return;
     }
     showStatus(QString::fromLocal8Bit(text));
@@ -389,16 +324,16 @@ void MainWindow::showStatus(const QString& text)
 
 void MainWindow::holdPainting()
 {
-    statusHeld = true;
+    app.statusHeld = true;
     list->holdPainting(true);
 }
 
 void MainWindow::releasePainting(bool withScrollBars)
 {
-    statusHeld = false;
-    if (hasHeldStatus) {
-        showStatus(QString::fromLocal8Bit(heldStatus));
-        hasHeldStatus = false;
+    app.statusHeld = false;
+    if (app.hasHeldStatus) {
+        showStatus(QString::fromLocal8Bit(app.heldStatus));
+        app.hasHeldStatus = false;
     }
     status->repaint();
     if (withScrollBars) list->holdPainting(false);
@@ -407,21 +342,21 @@ void MainWindow::releasePainting(bool withScrollBars)
 
 void MainWindow::setTip(int index, const QByteArray& text)
 {
-    tipText = text;
-    tipLine = index;
-    tipRegistered = true;
+    app.tipLineText = text;
+    app.tipLine = index;
+    app.tipRegistered = true;
 }
 
 void MainWindow::removeTip()
 {
-    tipRegistered = false;
+    app.tipRegistered = false;
     tipTimer.stop();
     QToolTip::hideText();
 }
 
 void MainWindow::activateTip(bool on)
 {
-    tipActive = on;
+    app.tipActive = on;
     if (!on) {
         tipTimer.stop();
         QToolTip::hideText();
@@ -431,10 +366,10 @@ void MainWindow::activateTip(bool on)
 // Shows the tip of the line last registered while the pointer rests on the list.
 void MainWindow::showTipNow()
 {
-    if (!tipRegistered || !tipActive || !list->underMouse()) return;
+    if (!app.tipRegistered || !app.tipActive || !list->underMouse()) return;
     // The tip belongs to its line's rectangle: on a new line it moves there,
     // also when its text is the same as the last line's.
-    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipText), list->viewport(), list->lineRect(tipLine),
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8(app.tipLineText), list->viewport(), list->lineRect(app.tipLine),
                        TipShowsMs);
 }
 
@@ -454,130 +389,43 @@ void MainWindow::applyTopMost(bool on)
     handle->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
-// The screens as the placement arithmetic takes them.
-static QVector<PlaceScreen> Screens()
-{
-    QVector<PlaceScreen> screens;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry(), w = screen->availableGeometry();
-        const PlaceScreen place = { { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() },
-                                    { w.left(), w.top(), w.left() + w.width(), w.top() + w.height() } };
-        screens.append(place);
-    }
-    return screens;
-}
-
 void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
 {
-    showingOptions = true;
+    app.showingOptions = true;
     dsktpIni->setChecked(dsktpIniOn);
     oneStage->setChecked(oneStageOn);
-    showingOptions = false;
-}
-
-void MainWindow::showAtStoredRect()
-{
-    const SettingsBlock& settings = core->settings;
-    showOptionBoxes(settings.dsktpIni != 0, settings.oneStage != 0);
-    applyTopMost(settings.topMost & 1);
-    // Shown as a move to the stored rectangle would leave it: no larger than
-    // the work area, and pulled back onto the screens.
-    const ScreenRect& r = settings.windowRect;
-    const PlaceRect stored = { r.left, r.top, r.right, r.bottom };
-    const QVector<PlaceScreen> screens = Screens();
-    PlaceRect shown;
-    StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
-    storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
-    // Kept as shown, also where no move or resize follows (no window manager).
-    core->settings.windowRect = { shown.left, shown.top, shown.right, shown.bottom };
-    move(shown.left, shown.top);
-    resize(storedOuterSize);
-    show();
+    app.showingOptions = false;
 }
 
 void MainWindow::layoutControls()
 {
     if (!list) return;   // a size change while the window is being built
     ResizeLayout layout;
-    ComputeResizeLayout(unit, (unsigned)client->width(), (unsigned)client->height(), &layout);
+    ComputeResizeLayout(app.fontUnit, (unsigned)client->width(), (unsigned)client->height(), &layout);
     combo->setGeometry(combo->x(), combo->y(), layout.folderWidth, combo->height());
     search->move(layout.searchX, layout.searchY);
     remove->move(layout.deleteX, layout.deleteY);
     list->setGeometry(list->x(), list->y(), layout.listWidth, layout.listHeight);
 }
 
-// Half the height of what the window manager's frame puts above the client
-// area; 0 while the frame is not known.
-int MainWindow::captionHalf() const
-{
-    return (geometry().top() - frameGeometry().top()) / 2;
-}
+// The window's events and commands follow, in the order in which the Win32
+// window procedure handles the same ones.
 
-// Records the outer rectangle while the window is shown in its normal
-// state, pulling it back toward a screen first when it moved off one.
-void MainWindow::trackWindowRect(bool moved)
-{
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    QRect outer = frameGeometry();
-    // The stored size is the outer one, frame included: once the window
-    // manager's frame is known, the client size is made smaller by it, so
-    // that the window does not grow by its frame from run to run.
-    if (storedOuterSize.isValid()) {
-        QSize frameExtra = outer.size() - size();
-        if (!frameExtra.isNull()) {
-            resize(storedOuterSize - frameExtra);
-            storedOuterSize = QSize();
-            outer = frameGeometry();
-            // The frame came round the window where it was shown: that
-            // place is checked again as a move is.
-            moved = true;
-        }
-    }
-    if (moved && clampDepth < 2) {
-        const PlaceRect r = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
-        const QVector<PlaceScreen> screens = Screens();
-        int32_t left, top;
-        if (PullOntoScreens(&r, screens.constData(), int(screens.size()), captionHalf(), &left, &top)) {
-            clampDepth++;
-            move(left, top);
-            clampDepth--;
-            outer = frameGeometry();
-        }
-    }
-    core->settings.windowRect = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
-}
-
-QPoint MainWindow::clientCorner() const
-{
-    const ScreenRect& r = core->settings.windowRect;
-    QPoint offset = client->mapTo(this, QPoint(0, 0)) + (geometry().topLeft() - frameGeometry().topLeft());
-    return QPoint(r.left, r.top) + offset;
-}
-
-void MainWindow::placeDialog(QWidget* dialog) const
-{
-    dialog->setWindowIcon(windowIcon());
-    QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QPoint corner = clientCorner();
-    dialog->move(PopupCoordinate(corner.x(), size.width(), screen.width()),
-                 PopupCoordinate(corner.y(), size.height(), screen.height()));
-}
-
+// 1 once after a close was refused during long work.
 bool MainWindow::takeCloseRequest()
 {
-    bool requested = closeRequested;
-    closeRequested = false;
+    bool requested = app.closeRequested;
+    app.closeRequested = false;
     return requested;
 }
 
+// Saves the settings and lets the window close, unless long work runs.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // During long work the request is refused and stops the work; it is
     // carried out once the work has unwound.
     if (!AdmitClose()) {
-        closeRequested = true;
+        app.closeRequested = true;
         event->ignore();
         return;
     }
@@ -585,25 +433,35 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// The list has the focus whenever the window becomes active.
-void MainWindow::changeEvent(QEvent* event)
+// Grays and ticks the items of the menu that opens as the core's menu table
+// says: the Edit items on an empty list, the Set'g options by their state.
+void MainWindow::prepareMenu(int menu)
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+    app.rightButtonChose = false;
+    PrepareMenu(menu);
+    int count;
+    const MenuItem* items = MenuItemsOf(menu, &count);
+    for (const MenuItem* item = items; item < items + count; item++) {
+        if (!item->id) continue;
+        const int state = MenuItemState(item->id);
+        action(item->id)->setEnabled(!(state & ItemGrayed));
+        if (item->tickable) action(item->id)->setChecked(state & ItemTicked);
+    }
 }
 
-void MainWindow::moveEvent(QMoveEvent* event)
+// Notes which button chose a menu item: the right one marks its command.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::moveEvent(event);
-    trackWindowRect(true);
+    if (qobject_cast<QMenu*>(watched)) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            app.rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        else if (event->type() == QEvent::KeyPress)
+            app.rightButtonChose = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    trackWindowRect(false);
-}
-
+// Takes a drag that carries URLs.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
@@ -620,4 +478,38 @@ void MainWindow::dropEvent(QDropEvent* event)
     char folder[PATH_MAX];
     if (path.isEmpty() || !AbsoluteFolder(path.constData(), folder, sizeof(folder))) return;
     DropFolder(folder, int(strlen(folder)));
+}
+
+// Carries out a command the busy gate lets through.
+void MainWindow::command(unsigned id, int code, int arg)
+{
+    if (!AdmitCommand(code)) return;
+    CarryOutCommand(id, code, arg);
+}
+
+// Carries out a command once the event loop is back.
+void MainWindow::postCommand(unsigned id, int code, int arg)
+{
+    QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
+}
+
+// The list has the focus whenever the window becomes active.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+}
+
+// Records the rectangle, pulling it back onto the screens first.
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    trackWindowRect(true);
+}
+
+// Records the rectangle as resized.
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    trackWindowRect(false);
 }

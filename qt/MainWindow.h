@@ -29,7 +29,7 @@ public:
     QLabel* statusLabel() const { return status; }
     QMenu* contextMenu() const { return listMenu; }
     QAction* action(unsigned id) const;
-    int fontUnit() const { return unit; }
+    int fontUnit() const;
 
     // A command as a control or menu item gives it: through the busy gate,
     // then the core's command table. arg: a check box's state, or 1 when the
@@ -81,7 +81,7 @@ private:
     void layoutControls();
     void trackWindowRect(bool moved);
     int captionHalf() const;
-    void prepareMenu(int position, QMenu* menu);
+    void prepareMenu(int menu);
     void showTipNow();
     void showStatus(const QString& text);
 
@@ -95,22 +95,6 @@ private:
     QWidget* client = nullptr;
     QMenu* listMenu = nullptr;
     QList<QAction*> actions;
-    int unit = 0;
-
     QFont statusFont;           // the status line's own font; a text too wide is drawn smaller
-    bool statusHeld = false;
-    QByteArray heldStatus;
-    bool hasHeldStatus = false;
-
-    QByteArray tipText;
-    int tipLine = -1;
-    bool tipRegistered = false;
-    bool tipActive = true;
     QTimer tipTimer;
-
-    bool showingOptions = false;
-    bool closeRequested = false;
-    int clampDepth = 0;
-    bool rightButtonChose = false;
-    QSize storedOuterSize;      // the stored size, until the frame's size is known
 };

@@ -1,5 +1,6 @@
 // Folder listings, path kinds, removal and folder times over Linux calls.
 #include "PosixFiles.h"
+#include "../core/NameMatch.h"
 #include <algorithm>
 #include <dirent.h>
 #include <errno.h>
@@ -156,11 +157,6 @@ static void PopTo(Listing* listing)
     arena.block = listing->block;
     arena.blockUsed = listing->blockUsed;
     if (arena.openCount == 0) ReleaseSpare();
-}
-
-static int IsDotEntry(const char* name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 // Whether the entry name of the open folder folderFd is a real directory,

@@ -3,7 +3,6 @@
 // selecting and moving the caret cost the same however many lines there
 // are, and nothing is laid out per line.
 #include "ResultList.h"
-#include "ResultListAccessible.h"
 #include "../core/DisplayText.h"
 
 #include <QApplication>
@@ -72,7 +71,6 @@ int RowAt(int y, int lineHeight)
 ResultList::ResultList(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    ResultListAccessible::install();
     // Paths need no shaping: drawn and measured without it, a line's width
     // costs a fifth of a shaped one's, and the width measured is the width drawn.
     QFont unshaped = font();
@@ -87,8 +85,10 @@ ResultList::ResultList(QWidget* parent)
 
 ResultList::~ResultList()
 {
-    // Tools may still hold the list's interface; its items go now.
-    if (m_accessible) m_accessible->detach();
+    // Tools may still hold the list's interface until Qt drops it with the
+    // widget (its items with it): what is asked of it meanwhile finds no lines.
+    m_count = 0;
+    m_caret = -1;
     std::free(m_arena);
     std::free(m_lines);
 }
@@ -225,7 +225,7 @@ int ResultList::remove(int index)
     if (m_top > index) m_top--;
     m_top = qMin(m_top, maxTop());
 
-    if (m_accessible) m_accessible->forgetItems();
+    tellRowsChanged(QAccessibleTableModelChangeEvent::RowsRemoved, index, false);
     if (m_held) {
         m_changedWhileHeld = true;
         return m_count;
@@ -246,10 +246,7 @@ void ResultList::clear()
     m_count = m_lineCapacity = m_selectedCount = 0;
     m_caret = -1;
     m_top = 0;
-    if (m_accessible) {
-        m_accessible->forgetItems();
-        m_accessible->announceReset();
-    }
+    tellRowsChanged(QAccessibleTableModelChangeEvent::ModelReset, 0, true);
     // The reset just told covers what changed while held.
     m_changedWhileHeld = false;
     if (m_held) return;
@@ -306,11 +303,40 @@ void ResultList::placeCaret(int index, bool intoView)
     updateLine(index);
 }
 
+// Tells the list's accessible side that lines changed (it drops the items
+// made for them), and tools too when toTools is set: they hear a change of
+// the lines only as a whole, when held painting ends or the list is cleared.
+// Without a bridge to tools Qt passes no event on, and the accessible side,
+// if a test or a tool made one, is told directly.
+void ResultList::tellRowsChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, int first, bool toTools)
+{
+    QAccessibleTableModelChangeEvent event(this, change);
+    if (change != QAccessibleTableModelChangeEvent::ModelReset) {
+        event.setFirstRow(first);
+        event.setLastRow(first);
+    }
+    if (toTools && QAccessible::isActive()) {
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleInterface* side = QAccessible::queryAccessibleInterface(this);
+    if (side && side->tableInterface()) side->tableInterface()->modelChange(&event);
+}
+
+// Tells tools of an event of line index (its selection, the caret).
+void ResultList::tellLineEvent(QAccessible::Event type, int index)
+{
+    if (index < 0 || index >= m_count || !QAccessible::isActive()) return;
+    QAccessibleEvent event(this, type);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
 // Toggles a line as a click or Space does, and tells the program.
 void ResultList::toggleByUser(int index)
 {
     setSelected(index, !isSelected(index));
-    if (m_accessible) m_accessible->announceSelection(index);
+    tellLineEvent(isSelected(index) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove, index);
     if (onUserSelectionChange) onUserSelectionChange();
 }
 
@@ -358,7 +384,7 @@ void ResultList::holdPainting(bool held)
     m_held = held;
     if (held) return;
     paintNow(true);
-    if (m_changedWhileHeld && m_accessible) m_accessible->announceReset();
+    if (m_changedWhileHeld) tellRowsChanged(QAccessibleTableModelChangeEvent::ModelReset, 0, true);
     m_changedWhileHeld = false;
 }
 
@@ -622,7 +648,7 @@ void ResultList::keyPressEvent(QKeyEvent* event)
     }
     if (m_count == 0) return;
     placeCaret(qBound(0, target, m_count - 1), true);
-    if (m_accessible) m_accessible->announceCaret();
+    if (hasFocus()) tellLineEvent(QAccessible::Focus, m_caret);
 }
 
 // The program hears of Delete when it is let go.
@@ -640,7 +666,7 @@ void ResultList::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     if (!m_held) updateLine(m_caret);
-    if (m_accessible) m_accessible->announceCaret();
+    if (hasFocus()) tellLineEvent(QAccessible::Focus, m_caret);
 }
 
 // The caret hides with the focus.

@@ -8,9 +8,9 @@
 // nothing selects a range. The list never sorts.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <functional>
 
-class ResultListAccessible;
 
 class ResultList : public QAbstractScrollArea
 {
@@ -40,6 +40,10 @@ public:
     int selectedCount() const;
     void setCaret(int index);
     int caret() const;
+    // Toggles a line as a click or Space does, and tells the program.
+    void toggleByUser(int index);
+    // A line's text in its visible form, as it is drawn.
+    QString lineString(int index) const;
 
     // Geometry, in the viewport's coordinates.
     void setHorizontalExtent(int pixels);
@@ -78,9 +82,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class ResultListAccessible;
-    friend class ResultItemAccessible;
-
     // Where a line's bytes lie in the arena, and whether it is selected.
     struct Line {
         quint32 offset;
@@ -91,16 +92,16 @@ private:
     bool reserveLine(int length);
     void compactArena();
     void releaseSpareStorage();
-    QString lineString(int index) const;
     int pageLines() const;
     int maxTop() const;
     int contentWidth() const;
     int topShowing(int index) const;
     void scrollToTop(int top);
     void placeCaret(int index, bool intoView);
-    void toggleByUser(int index);
     void syncScrollBars();
     void updateLine(int index);
+    void tellRowsChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, int first, bool toTools);
+    void tellLineEvent(QAccessible::Event type, int index);
 
     // The texts, back to back in line order; removed lines leave holes
     // (wasteBytes of them) until the arena is compacted.
@@ -122,6 +123,4 @@ private:
     bool m_held = false;
     bool m_changedWhileHeld = false;
     bool m_syncingScrollBars = false;
-
-    ResultListAccessible* m_accessible = nullptr;   // there once a tool has asked for it
 };

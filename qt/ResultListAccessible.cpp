@@ -19,7 +19,7 @@ QAccessibleInterface* ResultListFactory(const QString& key, QObject* object)
 
 }   // namespace
 
-// Registers the factory once; every list calls this when it is made.
+// Registers the factory once; the window calls this before it makes its list.
 void ResultListAccessible::install()
 {
     static bool installed = false;
@@ -32,21 +32,12 @@ ResultListAccessible::ResultListAccessible(ResultList* list)
     : QAccessibleWidget(list, QAccessible::List)
     , m_list(list)
 {
-    list->m_accessible = this;
 }
 
+// Qt drops the interface when the list goes; its items go with it.
 ResultListAccessible::~ResultListAccessible()
 {
-    detach();
-}
-
-// Lets go of the list: its items go and the list no longer reports here.
-void ResultListAccessible::detach()
-{
-    if (!m_list) return;
     forgetItems();
-    m_list->m_accessible = nullptr;
-    m_list = nullptr;
 }
 
 // The widget's states, and several lines may be selected.
@@ -228,10 +219,11 @@ bool ResultListAccessible::unselectColumn(int)
     return false;
 }
 
-// Items are dropped as their lines go, so a change of the lines as a whole
-// needs nothing more here.
+// The list tells of lines removed or of all of them changed: the items
+// made so far go, as an item names its line by index.
 void ResultListAccessible::modelChange(QAccessibleTableModelChangeEvent*)
 {
+    forgetItems();
 }
 
 // Sets a line's selection as the user's toggle does, telling the program;
@@ -248,31 +240,6 @@ void ResultListAccessible::forgetItems()
 {
     for (QAccessible::Id id : std::as_const(m_items)) QAccessible::deleteAccessibleInterface(id);
     m_items.clear();
-}
-
-// Tells tools that the lines changed as a whole, in one event.
-void ResultListAccessible::announceReset()
-{
-    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
-}
-
-// Tells tools that the user moved the caret, so they read out its line.
-void ResultListAccessible::announceCaret()
-{
-    QAccessibleInterface* item = focusChild();
-    if (!item) return;
-    QAccessibleEvent event(item, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
-}
-
-// Tells tools that the user toggled a line.
-void ResultListAccessible::announceSelection(int index)
-{
-    QAccessibleInterface* item = child(index);
-    if (!item) return;
-    QAccessibleEvent event(item, item->state().selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
-    QAccessible::updateAccessibility(&event);
 }
 
 ResultItemAccessible::ResultItemAccessible(ResultList* list, int index)

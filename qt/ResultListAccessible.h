@@ -1,5 +1,6 @@
 // What assistive tools see of the result list: a multiple-selection list
-// whose items are its lines, made only when a tool asks for one.
+// whose items are its lines, each made only when a tool asks for it. The
+// list tells it of changes through Qt's accessibility events.
 #pragma once
 #include <QAccessibleWidget>
 #include <QHash>
@@ -46,14 +47,8 @@ public:
     bool unselectColumn(int column) override;
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
-    // Called by the list.
-    void forgetItems();
-    void announceReset();
-    void announceCaret();
-    void announceSelection(int index);
-    void detach();
-
 private:
+    void forgetItems();
     bool setRowSelected(int row, bool on);
 
     ResultList* m_list;

@@ -1,4 +1,5 @@
 #include "SettingsFile.h"
+#include "AppState.h"
 #include "../core/SettingsLocation.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static QByteArray settingsPath;
 
 enum {
     NewFileMode = 0644      // a settings file made new: the user's to write, others' to read
@@ -29,17 +28,17 @@ void ChooseSettingsFile()
     char path[4096];
     ChooseSettingsPath(path, sizeof(path), folder.constData(), access(beside.constData(), F_OK) == 0,
                        access(folder.constData(), W_OK) == 0, getenv("XDG_CONFIG_HOME"), home);
-    settingsPath = path;
+    app.settingsPath = path;
 }
 
 QByteArray SettingsFilePath()
 {
-    return settingsPath;
+    return app.settingsPath;
 }
 
 void UseSettingsFile(const QByteArray& path)
 {
-    settingsPath = path;
+    app.settingsPath = path;
 }
 
 // Writes all of data; 0 when a write fails.
@@ -57,14 +56,14 @@ static int WriteAll(int fd, const uint8_t* data, int size)
 
 int ReadSettingsFile(uint8_t* buffer, int size)
 {
-    if (settingsPath.isEmpty()) return -1;
+    if (app.settingsPath.isEmpty()) return -1;
     // Only a regular file is read, through a link or not: a FIFO, a device
     // or a folder counts as no file and is never opened, so that nothing can
     // block; the open itself does not wait either, should one appear there
     // in between.
     struct stat st;
-    if (stat(settingsPath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    int fd = open(settingsPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (stat(app.settingsPath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = open(app.settingsPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -85,7 +84,7 @@ int ReadSettingsFile(uint8_t* buffer, int size)
 static void MakeSettingsFolder()
 {
     char folder[4096];
-    if (!SettingsFolderOf(folder, sizeof(folder), settingsPath.constData())) return;
+    if (!SettingsFolderOf(folder, sizeof(folder), app.settingsPath.constData())) return;
     for (char* slash = folder + 1;; slash++) {
         if (*slash != '/' && *slash != 0) continue;
         char kept = *slash;
@@ -142,17 +141,17 @@ static int WriteWhole(const char* path, int exists, const uint8_t* data, int siz
 
 int WriteSettingsFile(const uint8_t* data, int size)
 {
-    if (settingsPath.isEmpty()) return 0;
+    if (app.settingsPath.isEmpty()) return 0;
     // A link the user made stays: the file it leads to is written, and a
     // link that leads nowhere makes no file.
     char target[PATH_MAX];
     struct stat st;
-    int isLink = lstat(settingsPath.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    int isLink = lstat(app.settingsPath.constData(), &st) == 0 && S_ISLNK(st.st_mode);
     if (isLink) {
-        if (!realpath(settingsPath.constData(), target)) return 0;
+        if (!realpath(app.settingsPath.constData(), target)) return 0;
     } else {
-        if ((size_t)settingsPath.size() >= sizeof(target)) return 0;
-        memcpy(target, settingsPath.constData(), (size_t)settingsPath.size() + 1);
+        if ((size_t)app.settingsPath.size() >= sizeof(target)) return 0;
+        memcpy(target, app.settingsPath.constData(), (size_t)app.settingsPath.size() + 1);
     }
     int exists = stat(target, &st) == 0;
     // A FIFO, a device or a folder in its place is left alone.

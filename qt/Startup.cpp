@@ -1,14 +1,15 @@
 #include "Startup.h"
+#include "FolderPath.h"
 #include "MainWindow.h"
 #include "PosixFiles.h"
 #include "QtPort.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
-#include "../core/CoreState.h"
-#include "../core/History.h"
+#include "AppState.h"
 #include "../core/LongWork.h"
+#include "../core/Settings.h"
 #include "../core/Startup.h"
-#include "../res/resource.h"
+#include "Version.h"     // written by the build (core/Version.h.in)
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <limits.h>
@@ -23,9 +24,6 @@ static const char usage[] =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
-
-// The one state record of the core.
-static CoreState state;
 
 // 1 for the options that QApplication takes for itself (its own and those of
 // QGuiApplication and the X11 platform); the others are the program's.
@@ -69,13 +67,6 @@ int AnswerEarlyArguments(int argc, char** argv)
     return Answer(parsed);
 }
 
-int AbsoluteFolder(const char* folder, char* out, int size)
-{
-    char current[PATH_MAX];
-    if (folder[0] != '/' && !CurrentFolderPath(current, sizeof(current))) return 0;
-    return JoinCurrentFolder(out, size, folder[0] == '/' ? "/" : current, folder) >= 0;
-}
-
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
 {
     ParsedArguments parsed = ParseArguments(argc, argv);
@@ -84,8 +75,8 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
     *searchFolder = 0;
 
     ChooseSettingsFile();
-    AttachCore(&state, QtPort(window));
-    state.settings.windowRect = { 0, 0, window->width(), window->height() };
+    AttachCore(&app, QtPort(window));
+    KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();
 
@@ -101,13 +92,7 @@ int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
 
     // The start folder as an absolute path, so that its lines, its history
     // entry and the trash name the folder wherever the program runs next.
-    // One too long for the folder text is dropped: cut, it would name
-    // another folder.
     char folder[PATH_MAX];
-    if (parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder))
-        && strlen(folder) < (size_t)PosixRules.folderTextLimit && ShouldSearchAtStart(folder)) {
-        port->setFolderText(folder);
-        *searchFolder = 1;
-    }
+    if (parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder))) *searchFolder = SearchAtStart(folder);
     return -1;
 }

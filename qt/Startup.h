@@ -11,10 +11,6 @@ int AnswerEarlyArguments(int argc, char** argv);
 // Once QApplication has taken its own options: answers what is left of the
 // command line (-1 to go on), attaches the core to window, loads the
 // settings, shows the window and, when the command line named a folder,
-// puts it in the folder text. searchFolder is then set to 1.
+// puts it in the folder text and posts its search, to run from the event
+// loop. searchFolder is then set to 1.
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder);
-
-// Writes folder as an absolute path into out (size bytes): a relative one
-// behind the current folder, its bytes kept and no link resolved. 0 when
-// there is no current folder or it does not fit.
-int AbsoluteFolder(const char* folder, char* out, int size);

@@ -4,7 +4,6 @@
 #include "Startup.h"
 #include "../res/resource.h"
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -18,7 +17,6 @@ int main(int argc, char** argv)
     int searchFolder = 0;
     answered = StartProgram(argc, argv, &window, &searchFolder);
     if (answered >= 0) return answered;
-    // The search runs from the event loop, once the window is up.
-    if (searchFolder) QTimer::singleShot(0, &window, [&window] { window.command(IDC_SEARCH); });
+    // A start folder's search runs from the event loop, once the window is up.
     return application.exec();
 }

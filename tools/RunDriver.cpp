@@ -8,7 +8,6 @@
 #include "../qt/MainWindow.h"
 #include "../qt/ResultList.h"
 #include "../qt/Startup.h"
-#include "../res/resource.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -36,8 +35,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "qx_run: %s is no folder\n", argv[1]);
         return 1;
     }
+    // The search start-up posted, then what it left to do.
     QApplication::processEvents();
-    window.command(IDC_SEARCH);
     QApplication::processEvents();
 
     printf("status: %s\n", window.statusLabel()->text().toLocal8Bit().constData());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "PngWriter.h"
+#include "../core/Commands.h"
 #include "ProgramWindow.h"
 
 // Window text read across processes; the wide form is marshalled reliably.
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
         }
         Sleep(10);
     }
-    HWND search = GetDlgItem(main, 0x8101), status = GetDlgItem(main, 0x8105), list = GetDlgItem(main, 0x8106);
+    HWND search = GetDlgItem(main, IDC_SEARCH), status = GetDlgItem(main, IDC_STATUS), list = GetDlgItem(main, IDC_LIST);
     DWORD attributes = GetFileAttributesA(argv[2]);
     BOOL searches = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     // The search has ended when the button reads Search again after the

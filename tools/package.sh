@@ -24,8 +24,8 @@ tools/setup.sh windows linux package
 
 fail() { echo "package: $*" >&2; exit 1; }
 
-version=$(sed -n 's/^#define APP_VERSION_TEXT *"\(.*\)"$/\1/p' res/resource.h)
-[ -n "$version" ] || fail "no version in res/resource.h"
+version=$(sed -n 's/^project(Quarnevix VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
 
 if [ -z "$SOURCE_DATE_EPOCH" ]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||

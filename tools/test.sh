@@ -4,8 +4,10 @@
 #      port, the fuzz targets for a fixed number of runs, and the Linux
 #      shell's widgets driven in-process (offscreen, and on X with the
 #      accessibility bus);
-#   2. the Linux program as it ships: its end-to-end runs (one of them read
-#      as a screen reader reads it) and the Debian package check;
+#   2. natively in Release, without sanitizers, as users build it: the same
+#      tests once more, and the Linux program as it ships (label "ship"):
+#      its end-to-end runs (one of them read as a screen reader reads it)
+#      and the Debian package check;
 #   3. the Win32 program under Wine: the core, the in-process window tests
 #      and end-to-end runs of the built exe.
 set -e
@@ -15,11 +17,11 @@ jobs=$(nproc)
 
 CC=clang CXX=clang++ cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Debug -DQUARNEVIX_SANITIZE=ON >/dev/null
 cmake --build build-native -j"$jobs"
-ctest --test-dir build-native --output-on-failure -j"$jobs"
+ctest --test-dir build-native --output-on-failure -j"$jobs" -LE ship
 
 cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build-linux -j"$jobs"
-ctest --test-dir build-linux --output-on-failure -L ship
+ctest --test-dir build-linux --output-on-failure -j"$jobs"
 
 cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"

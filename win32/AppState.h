@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../res/resource.h"
 

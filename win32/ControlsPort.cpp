@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "TimesTip.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 #include "../core/Layout.h"
 #include <limits.h>
 
@@ -96,9 +97,9 @@ static void PostFolderText(int passes)
     PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
 }
 
-static void PostCommand(unsigned id, int code, int arg)
+static void PostCommand(unsigned id, int arg)
 {
-    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, code), arg);
+    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
 }
 
 static int HistoryFind(const char* text)
@@ -255,37 +256,5 @@ static void ApplyTopMost(int on)
 
 void FillControlsPort(Port* table)
 {
-    table->listAppend = ListAppend;
-    table->listCount = ListCount;
-    table->listTextLength = ListTextLength;
-    table->listText = ListText;
-    table->listRemove = ListRemove;
-    table->listClear = ListClear;
-    table->listSelected = ListSelected;
-    table->listSelect = ListSelect;
-    table->listSelectedCount = ListSelectedCount;
-    table->listSetCaret = ListSetCaret;
-    table->listSetExtent = ListSetExtent;
-    table->listTextWidth = ListTextWidth;
-    table->focusList = FocusList;
-    table->folderText = FolderText;
-    table->setFolderText = SetFolderText;
-    table->postFolderText = PostFolderText;
-    table->postCommand = PostCommand;
-    table->historyFind = HistoryFind;
-    table->historyInsert = HistoryInsert;
-    table->historyAppend = HistoryAppend;
-    table->historyRemove = HistoryRemove;
-    table->historyText = HistoryText;
-    table->historyCurrent = HistoryCurrent;
-    table->historySelect = HistorySelect;
-    table->setStatus = SetStatus;
-    table->enableDelete = EnableDelete;
-    table->setSearchCaption = SetSearchCaption;
-    table->setDeleteCaption = SetDeleteCaption;
-    table->showOptionBoxes = ShowOptionBoxes;
-    table->applyTopMost = ApplyTopMost;
-    table->activateTip = ActivateTimesTip;
-    table->removeTip = RemoveTimesTool;
-    table->addTip = AddTimesTool;
+    CONTROLS_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

@@ -3,10 +3,12 @@
 #include "AppState.h"
 #include "ShellOpen.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 #include "../core/Startup.h"
+#include "../core/Texts.h"
 #include <shlobj.h>
 
-static void OpenFolderWindow(const char* path)
+static void OpenFolder(const char* path)
 {
     ShellOpen()(NULL, NULL, path, NULL, NULL, SW_SHOWNORMAL);
 }
@@ -60,8 +62,7 @@ static int ChooseFolder(int preselect, char* path, int)
     BROWSEINFOA info = {};
     info.hwndOwner = app.mainWnd;
     info.pszDisplayName = path;
-    // "Folder to search" in code page 932.
-    info.lpszTitle = "\x8C\x9F\x8D\xF5\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B";
+    info.lpszTitle = FolderDialogTitle();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     PostMessageA(app.mainWnd, WM_PLACEPOPUP, preselect, 0);
     LPITEMIDLIST items = SHBrowseForFolderA(&info);
@@ -88,21 +89,10 @@ static void OpenHelp()
 static void ShowAbout()
 {
     PostMessageA(app.mainWnd, WM_PLACEPOPUP, 0, 0);
-    MessageBoxA(app.mainWnd,
-                "Quarnevix version 1.6.2.0\r\n\r\n"
-                "Finds the empty folders under a folder and deletes them,\r\n"
-                "into the recycle bin or for good.",
-                "Quarnevix  1.620", MB_OK);
+    MessageBoxA(app.mainWnd, AboutText(), AboutTitle, MB_OK);
 }
 
 void FillDesktopPort(Port* table)
 {
-    table->openFolder = OpenFolderWindow;
-    table->revealFolder = RevealFolder;
-    table->beginClipboardText = BeginClipboardText;
-    table->endClipboardText = EndClipboardText;
-    table->chooseFolder = ChooseFolder;
-    table->requestClose = RequestClose;
-    table->openHelp = OpenHelp;
-    table->showAbout = ShowAbout;
+    DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

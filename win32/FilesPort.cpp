@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FolderEnum.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 #include "../core/RecyclePath.h"
 #include "../core/Startup.h"
 #include <shellapi.h>
@@ -17,7 +18,7 @@ enum {
 };
 
 // Starts the listing with the pattern "path\*"; the first entry waits in findData.
-static void* OpenListing(char* path, int length, int)
+static void* OpenFolderListing(char* path, int length, int)
 {
     path[length + 1] = '*';
     path[length + 2] = 0;
@@ -29,7 +30,7 @@ static void* OpenListing(char* path, int length, int)
 }
 
 // Delivers the entry waiting in findData, or the next one.
-static int NextEntry(void* listing, FolderEntry* entry)
+static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
     if (app.firstEntryPending) {
         app.firstEntryPending = 0;
@@ -153,7 +154,7 @@ static int DeletionGone(void*)
 // Moves the folder's file name beside the folder, as "~qx<n>.ini" in its
 // parent with the first n no entry there has; a folder that came to stand
 // there instead is moved back.
-static int SetAsideFile(void*, const char* name)
+static int SetAside(void*, const char* name)
 {
     enum { MaxAsideAttempts = 1000 };
     if (!FolderChildPath(app.deletionFile, name)) return 0;
@@ -176,7 +177,7 @@ static int SetAsideFile(void*, const char* name)
 
 // Moves the file set aside back into the folder, under its own name, else
 // under its private name; where neither can be, it stays beside the folder.
-static void PutBackFile(void*)
+static void PutBack(void*)
 {
     if (!app.deletionAside[0]) return;
     if (!MoveFileA(app.deletionAside, app.deletionFile)) {
@@ -216,7 +217,7 @@ static LocalTime ToLocalTime(const FILETIME& time)
 }
 
 // The folder's creation, last-write and last-access times; 0 when it can't be opened.
-static int FolderTimes(const char* path, LocalTime times[3])
+static int FolderTimesOf(const char* path, LocalTime times[3])
 {
     HANDLE folder = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FolderOpenFlags, NULL);
     if (folder == INVALID_HANDLE_VALUE) return 0;
@@ -263,22 +264,5 @@ static int WriteSettingsFile(const uint8_t* data, int size)
 
 void FillFilesPort(Port* table)
 {
-    table->openListing = OpenListing;
-    table->nextEntry = NextEntry;
-    table->closeListing = CloseListing;
-    table->pathKind = PathKind;
-    table->folderTimes = FolderTimes;
-    table->openDeletion = OpenDeletion;
-    table->listDeletion = ListDeletion;
-    table->insideTrash = InsideTrash;
-    table->removeDeletion = RemoveDeletion;
-    table->trashDeletion = TrashDeletion;
-    table->untrashDeletion = UntrashDeletion;
-    table->setAsideFile = SetAsideFile;
-    table->putBackFile = PutBackFile;
-    table->dropSetAside = DropSetAside;
-    table->deletionGone = DeletionGone;
-    table->closeDeletion = CloseDeletion;
-    table->readSettingsFile = ReadSettingsFile;
-    table->writeSettingsFile = WriteSettingsFile;
+    FILES_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

@@ -1,6 +1,7 @@
 #include "LongWorkPort.h"
 #include "AppState.h"
 #include "Win32Port.h"
+#include "../core/PortParts.h"
 
 enum {
     PumpMessagesPerStep = 5     // a step handles at most this many messages
@@ -95,10 +96,5 @@ static int ShiftDown()
 
 void FillLongWorkPort(Port* table)
 {
-    table->holdPainting = HoldPainting;
-    table->releasePainting = ReleasePainting;
-    table->pumpStep = PumpStep;
-    table->pause = Pause;
-    table->clockMs = ClockMs;
-    table->shiftDown = ShiftDown;
+    LONG_WORK_PORT_ENTRIES(FILL_PORT_ENTRY)
 }

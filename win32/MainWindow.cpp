@@ -3,6 +3,8 @@
 #include "Placement.h"
 #include "WindowProcs.h"
 #include "../core/Layout.h"
+#include "../core/Settings.h"
+#include "../core/Texts.h"
 
 static const DWORD MainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 static const DWORD MainExStyle = WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES | WS_EX_TOPMOST;
@@ -40,8 +42,8 @@ BOOL CreateMainWindow()
     app.frameTop = -frame.top;
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
-    app.settings.windowRect = { 0, 0, width, height };
-    app.mainWnd = CreateWindowExA(MainExStyle, "Quarnevix", "Quarnevix", MainStyle,
+    KeepWindowRect(0, 0, width, height);
+    app.mainWnd = CreateWindowExA(MainExStyle, ProgramName, ProgramName, MainStyle,
                                   0, 0, width, height, NULL, NULL, app.instance, NULL);
     return app.mainWnd != NULL;
 }
@@ -66,15 +68,15 @@ void CreateControls()
     app.folderCombo = CreateChild("COMBOBOX", NULL,
         child | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS | CBS_DISABLENOSCROLL,
         WS_EX_CLIENTEDGE, boxes[SlotFolder], IDC_FOLDER);
-    app.searchButton = CreateChild("BUTTON", "Search", button, WS_EX_STATICEDGE,
+    app.searchButton = CreateChild("BUTTON", SearchCaption, button, WS_EX_STATICEDGE,
         boxes[SlotSearch], IDC_SEARCH);
-    app.statusText = CreateChild("STATIC", "Not yet", child | SS_CENTER, 0,
+    app.statusText = CreateChild("STATIC", NotYetText, child | SS_CENTER, 0,
         boxes[SlotStatus], IDC_STATUS);
-    app.oneStageCheck = CreateChild("BUTTON", "One Stage", child | BS_AUTOCHECKBOX, 0,
+    app.oneStageCheck = CreateChild("BUTTON", OneStageCaption, child | BS_AUTOCHECKBOX, 0,
         boxes[SlotOneStage], IDC_ONESTAGE);
-    app.dsktpIniCheck = CreateChild("BUTTON", "Dsktp.ini", child | BS_AUTOCHECKBOX, 0,
+    app.dsktpIniCheck = CreateChild("BUTTON", DsktpIniCaption, child | BS_AUTOCHECKBOX, 0,
         boxes[SlotDsktpIni], IDC_DSKTPINI);
-    app.deleteButton = CreateChild("BUTTON", "Delete", button | WS_DISABLED, WS_EX_STATICEDGE,
+    app.deleteButton = CreateChild("BUTTON", DeleteCaption, button | WS_DISABLED, WS_EX_STATICEDGE,
         boxes[SlotDelete], IDC_DELETE);
     app.listBox = CreateChild("LISTBOX", NULL,
         child | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
@@ -95,7 +97,7 @@ void ShowMainWindow()
     SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
     RECT r;
     StoredShowingRect(&r);
-    SetWindowPos(app.mainWnd, TopMostOrder(app.settings.topMost & 1), r.left, r.top,
+    SetWindowPos(app.mainWnd, TopMostOrder(OptionOn(app.settings.topMost)), r.left, r.top,
                  r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
     // Kept as shown, also when the showing neither moved nor sized the window.
     TrackWindowRect(WM_SIZE);
@@ -104,7 +106,7 @@ void ShowMainWindow()
 
 void EnsureTopMost()
 {
-    BOOL wanted = (app.settings.topMost & 1) != 0;
+    BOOL wanted = OptionOn(app.settings.topMost);
     BOOL topMost = (GetWindowLongA(app.mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (topMost == wanted || !app.tooltipWnd) return;
     // Wine raises the popups a window owns before the window itself and links

@@ -7,11 +7,11 @@
 #include "../core/Commands.h"
 #include "../core/History.h"
 #include "../core/LongWork.h"
+#include "../core/Menus.h"
+#include "../core/Settings.h"
 #include <shellapi.h>
 
 enum {
-    MenuPositionEdit = 1,           // the Edit pop-up's place in the menu bar
-    MenuPositionSetg = 2,           // the Set'g pop-up's
     // WM_MENUSELECT: an item that can't be chosen this way (MF_GRAYED |
     // MF_DISABLED | MF_POPUP), and the flags of a menu that closes.
     MenuItemNotChoosable = MF_GRAYED | MF_DISABLED | MF_POPUP,
@@ -35,19 +35,22 @@ static LRESULT OnOrderlyClose(HWND hwnd, UINT msg)
     return msg == WM_QUERYENDSESSION;
 }
 
-// Grays the Edit items on an empty list and ticks the Set'g options.
+// Grays and ticks the items of the pop-up at position of the menu bar as
+// the core's menu table says: the Edit items on an empty list, the Set'g
+// options by their state.
 static void OnInitMenuPopup(HMENU popup, int position)
 {
     app.menuTrack = 0;
-    if (position == MenuPositionEdit) {
-        UINT state = EditItemsEnabled() ? MF_ENABLED : MF_GRAYED;
-        for (UINT id = IDM_SELREV; id <= IDM_COPY; id++)
-            EnableMenuItem(popup, id, MF_BYCOMMAND | state);
-    } else if (position == MenuPositionSetg) {
-        PrepareSetgMenu();
-        for (int index = 0; index < 3; index++)
-            CheckMenuItem(popup, IDM_TOPMOST + index,
-                          MF_BYCOMMAND | (OptionTicked(index) ? MF_CHECKED : MF_UNCHECKED));
+    if (position < 0 || position >= MenuCount) return;
+    PrepareMenu(position);
+    int count;
+    const MenuItem* items = MenuItemsOf(position, &count);
+    for (const MenuItem* item = items; item < items + count; item++) {
+        if (!item->id) continue;    // a separator
+        int state = MenuItemState(item->id);
+        EnableMenuItem(popup, item->id, MF_BYCOMMAND | (state & ItemGrayed ? MF_GRAYED : MF_ENABLED));
+        if (item->tickable)
+            CheckMenuItem(popup, item->id, MF_BYCOMMAND | (state & ItemTicked ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
@@ -79,7 +82,7 @@ static void OnEnterIdle(WPARAM wParam, HWND hwnd)
 
 // A folder dropped onto the window: the first item only. Its path is taken
 // into a buffer of its own, as a drop can arrive while long work uses
-// pathBuffer; the size query comes first, because the copy reports only
+// the working path; the size query comes first, because the copy reports only
 // what it copied, and a path too long for the buffer is not taken at all.
 static void OnDropFiles(HDROP drop)
 {
@@ -90,6 +93,21 @@ static void OnDropFiles(HDROP drop)
     if (length > 0) DropFolder(dropped, (int)length);
 }
 
+// A control's notification code in the program's terms. The codes 3 to 5
+// (LBN_SELCANCEL, LBN_SETFOCUS, LBN_KILLFOCUS; CBN_SETFOCUS, CBN_KILLFOCUS,
+// CBN_EDITCHANGE; BN_UNHILITE, BN_DISABLE, BN_DOUBLECLICKED) tell of the
+// focus moving and the like; a menu command comes with code 0, as a click.
+static int NotificationOf(UINT code)
+{
+    switch (code) {
+    case BN_CLICKED:    return NotifyClicked;
+    case LBN_SELCHANGE: return NotifySelectionChanged;
+    case CBN_DROPDOWN:  return NotifyListOpens;
+    case CBN_CLOSEUP:   return NotifyListCloses;
+    }
+    return code >= LBN_SELCANCEL && code <= LBN_KILLFOCUS ? NotifyFocusOnly : NotifyOther;
+}
+
 // Carries out a command the busy gate let through; a check box sends its
 // state along, a menu command the right-button mark.
 static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
@@ -97,7 +115,7 @@ static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     UINT id = LOWORD(wParam);
     int arg = (int)lParam;
     if (id == IDC_DSKTPINI || id == IDC_ONESTAGE) arg = (int)SendMessageA((HWND)lParam, BM_GETCHECK, 0, 0);
-    if (CarryOutCommand(id, HIWORD(wParam), arg)) return 0;
+    if (CarryOutCommand(id, NotificationOf(HIWORD(wParam)), arg)) return 0;
     return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
 }
 
@@ -125,7 +143,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         AnswerMinMaxInfo((MINMAXINFO*)lParam);
         return 0;
     case WM_COMMAND:
-        if (!AdmitCommand(HIWORD(wParam))) return 0;
+        if (!AdmitCommand(NotificationOf(HIWORD(wParam)))) return 0;
         return OnCommand(hwnd, wParam, lParam);
     case WM_INITMENUPOPUP:
         OnInitMenuPopup((HMENU)wParam, LOWORD(lParam));

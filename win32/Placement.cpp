@@ -1,6 +1,7 @@
 #include "Placement.h"
 #include "AppState.h"
 #include "../core/History.h"
+#include "../core/Settings.h"
 #include "../core/PlacementMath.h"
 #include <shlobj.h>
 
@@ -9,7 +10,8 @@ void TrackWindowRect(UINT msg)
     LONG style = GetWindowLongA(app.mainWnd, GWL_STYLE);
     if ((style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) != WS_VISIBLE) return;
     if (msg == WM_MOVE) ClampToMonitor(app.mainWnd);
-    GetWindowRect(app.mainWnd, (RECT*)&app.settings.windowRect);
+    RECT r;
+    if (GetWindowRect(app.mainWnd, &r)) KeepWindowRect(r.left, r.top, r.right, r.bottom);
 }
 
 // 1 when the screen point lies on some monitor.
@@ -99,9 +101,9 @@ void PlacePopup(WPARAM preselect)
     int width = r.right - r.left;
     int height = r.bottom - r.top;
     if (preselect) {
-        // Posted, not sent: the dialog reads pathBuffer when it handles it.
-        if (ReadFolderText(app.pathBuffer) > 0)
-            PostMessageA(popup, BFFM_SETSELECTIONA, TRUE, (LPARAM)app.pathBuffer);
+        // Posted, not sent: the dialog reads the folder when it handles it.
+        const char* folder = DialogStartFolder();
+        if (folder) PostMessageA(popup, BFFM_SETSELECTIONA, TRUE, (LPARAM)folder);
     }
     int x = PopupCoordinate(app.settings.windowRect.left + app.frameLeft, width,
                             GetSystemMetrics(SM_CXSCREEN));

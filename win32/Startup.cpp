@@ -4,8 +4,9 @@
 #include "TimesTip.h"
 #include "Win32Port.h"
 #include "WindowProcs.h"
-#include "../core/History.h"
+#include "../core/Settings.h"
 #include "../core/Startup.h"
+#include "../core/Texts.h"
 #include <imm.h>
 
 enum {
@@ -35,16 +36,8 @@ static void RegisterMainClass()
     wc.hIcon = app.appIcon;
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     wc.lpszMenuName = MAKEINTRESOURCEA(IDR_MENU);
-    wc.lpszClassName = "Quarnevix";
+    wc.lpszClassName = ProgramName;
     RegisterClassExA(&wc);
-}
-
-// Posts the start-up search when the command line named an existing folder.
-static void PostStartSearch(const char* startFolder)
-{
-    if (!ShouldSearchAtStart(startFolder)) return;
-    SendMessageA(app.folderCombo, WM_SETTEXT, 0, (LPARAM)startFolder);
-    PostMessageA(app.mainWnd, WM_COMMAND, IDC_SEARCH, 0);
 }
 
 int StartProgram(const char* commandLine)
@@ -63,7 +56,7 @@ int StartProgram(const char* commandLine)
     CreateTimesTip();
     LoadSettings();
     ShowMainWindow();
-    PostStartSearch(startFolder);
+    SearchAtStart(startFolder);
     return 1;
 }
 

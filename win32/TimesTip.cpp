@@ -1,10 +1,9 @@
 #include "TimesTip.h"
 #include "AppState.h"
+#include "../core/Texts.h"
 
 enum {
     ToolInfoSize = 44,          // TOOLINFOA up to and including lParam
-    TipShowsMs = 30000,         // a tip stays up 30 seconds
-    TipWaitsMs = 120,           // and comes up 120 ms after the pointer rests
     TipMaxWidth = 1200          // wider lines wrap; the text breaks at its CR LF pairs
 };
 

@@ -23,7 +23,7 @@
 #include "../../core/CoreState.h"
 #include "../../core/LongWork.h"
 #include "../../core/Status.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontInfo>

@@ -27,11 +27,12 @@
 #include "../../qt/ResultList.h"
 #include "../../qt/Startup.h"
 #include "../../core/CoreState.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -159,6 +160,24 @@ static void Report(const MainWindow& window, const PaintWatch& paint, int64_t ma
     }
 }
 
+// The start-up search: the window it runs in, when it started and ended,
+// and what follows it once the program is idle.
+static MainWindow* timedWindow;
+static int64_t searchStart, searchEnd;
+static std::function<void(int64_t idle)> afterSearch;
+
+// The command start-up posts, run from the event loop as the shell runs it,
+// with the clocks read around it.
+static void PostTimedCommand(unsigned id, int arg)
+{
+    QTimer::singleShot(0, timedWindow, [id, arg] {
+        searchStart = NowNs();
+        timedWindow->command(id, NotifyClicked, arg);
+        searchEnd = NowNs();
+        afterSearch(DrainToIdle());
+    });
+}
+
 int main(int argc, char** argv)
 {
     int64_t mainNs = NowNs();
@@ -177,18 +196,22 @@ int main(int argc, char** argv)
     MainWindow window;
     int64_t windowNs = NowNs();
     paint.watch(&window);
+    // The search that start-up posts runs as the shell runs it, timed.
+    Port* table = QtPort(&window);
+    void (*shellPostCommand)(unsigned id, int arg) = table->postCommand;
+    timedWindow = &window;
+    table->postCommand = PostTimedCommand;
     int searchFolder = 0;
     answered = StartProgram(argc, argv, &window, &searchFolder);
     if (answered >= 0) return answered;
     int64_t startedNs = NowNs();
+    table->postCommand = shellPostCommand;
 
-    Port* table = QtPort(&window);
     shellAppend = table->listAppend;
     if (trace.step > 0 || trace.memoryAt > 0) table->listAppend = TracedAppend;
 
-    int64_t searchStart = 0, searchEnd = 0;
     // Reports once idle, then quits; a deletion follows the report.
-    auto finish = [&](int64_t idle) {
+    afterSearch = [&](int64_t idle) {
         Report(window, paint, mainNs);
         Print("application_ns", applicationNs);
         Print("window_ns", windowNs);
@@ -201,16 +224,9 @@ int main(int argc, char** argv)
         fflush(stdout);
         QCoreApplication::exit(0);
     };
-    if (searchFolder) {
-        QTimer::singleShot(0, &window, [&] {
-            searchStart = NowNs();
-            window.command(IDC_SEARCH);
-            searchEnd = NowNs();
-            finish(DrainToIdle());
-        });
-    } else {
+    if (!searchFolder) {
         if (argc > 1) printf("error=no folder to search\n");
-        paint.onPainted = [&] { QTimer::singleShot(0, &window, [&] { finish(DrainToIdle()); }); };
+        paint.onPainted = [&] { QTimer::singleShot(0, &window, [&] { afterSearch(DrainToIdle()); }); };
     }
     return application.exec();
 }

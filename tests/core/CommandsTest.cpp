@@ -3,6 +3,7 @@
 #include "CoreFixture.h"
 #include "CoreState.h"
 #include "ListInput.h"
+#include "Menus.h"
 #include "Startup.h"
 #include <string.h>
 
@@ -72,7 +73,8 @@ TEST_P(CoreCommands, EachIdDoesItsThing)
         { "the list's selection notice", IDC_LIST, NotifySelectionChanged, 0, 1, [] {
               EXPECT_EQ(fake.Log("status"), Texts{ "1 / 4 Folders" });
           } },
-        { "another notice of the folder box", IDC_FOLDER, FocusNotifyFirst, 0, 0, [] {} },
+        { "another notice of the folder box", IDC_FOLDER, NotifyFocusOnly, 0, 0, [] {} },
+        { "the folder box's selection notice", IDC_FOLDER, NotifySelectionChanged, 0, 0, [] {} },
         { "another notice of the list", IDC_LIST, NotifyClicked, 0, 0, [] {} },
         { "Cancel", IDM_CANCEL, NotifyClicked, 0, 0, [] {} },
         { "the status line", IDC_STATUS, NotifyClicked, 0, 0, [] {} },
@@ -125,7 +127,8 @@ TEST_P(CoreCommands, SetgTogglesFlipBitZero)
         EXPECT_EQ(core->settings.tipTime, flipped);
         EXPECT_EQ(fake.Log({ "topMost", "tipActive" }),
                   (Texts{ "topMost " + std::to_string(flipped), "tipActive " + std::to_string(flipped) }));
-        for (int index = 0; index < 3; index++) EXPECT_EQ(OptionTicked(index), (int)flipped);
+        for (unsigned id : { IDM_TOPMOST, IDM_RECYCLE, IDM_TIPTIME })
+            EXPECT_EQ(MenuItemState(id), flipped ? (int)ItemTicked : 0);
     }
 }
 
@@ -136,25 +139,48 @@ TEST_P(CoreCommands, SetgMenuReducesToBitZero)
     core->settings.topMost = 2;
     core->settings.recycle = 3;
     core->settings.tipTime = 0xFFFFFFFFu;
-    EXPECT_EQ(OptionTicked(0), 0);
-    PrepareSetgMenu();
+    EXPECT_EQ(MenuItemState(IDM_TOPMOST), 0);
+    PrepareMenu(SetgMenu);
     EXPECT_EQ(core->settings.topMost, 0u);
     EXPECT_EQ(core->settings.recycle, 1u);
     EXPECT_EQ(core->settings.tipTime, 1u);
     EXPECT_EQ(fake.Log("topMost"), Texts{ "0" });
-    EXPECT_EQ(OptionTicked(1), 1);
-    EXPECT_EQ(OptionTicked(2), 1);
+    EXPECT_EQ(MenuItemState(IDM_RECYCLE), (int)ItemTicked);
+    EXPECT_EQ(MenuItemState(IDM_TIPTIME), (int)ItemTicked);
+    // The other menus need nothing as they open.
+    fake.events.clear();
+    for (int menu : { FileMenu, EditMenu, HelpMenu, ListMenu }) PrepareMenu(menu);
+    EXPECT_EQ(fake.events.size(), 0u);
 }
 
-// The Edit menu is enabled while the list has lines.
+// The menu table holds each menu's items in one run, the menus in order.
+TEST(MenuTable, EachMenuInOneRunInOrder)
+{
+    int total = 0;
+    for (int menu = 0; menu < MenuCount; menu++) {
+        int count;
+        const MenuItem* items = MenuItemsOf(menu, &count);
+        EXPECT_EQ(items, menuItems + total) << menu;
+        EXPECT_GT(count, 0) << menu;
+        total += count;
+    }
+    EXPECT_EQ(total, menuItemCount);
+}
+
+// The Edit menu is enabled while the list has lines; the other items but
+// the Set'g options are never grayed or ticked.
 TEST_P(CoreCommands, EditItemsFollowTheList)
 {
-    EXPECT_EQ(EditItemsEnabled(), 0);
+    const unsigned editItems[] = { IDM_SELREV, IDM_SELALL, IDM_SELCLR, IDM_COPY };
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), ItemGrayed);
     fake.Build({ "a/" });
     Search(fake.root);
-    EXPECT_EQ(EditItemsEnabled(), 1);
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), 0);
+    for (unsigned id : { IDM_FOLDER, IDM_EXIT, IDM_HELP, IDM_ABOUT, IDM_OPENSELF, IDM_OPENFOLDER, IDM_COPYLINE,
+                         IDM_CANCEL, IDM_DELEFOLDER })
+        EXPECT_EQ(MenuItemState(id), 0);
     Command(IDC_ONESTAGE, NotifyClicked, 0);
-    EXPECT_EQ(EditItemsEnabled(), 0);
+    for (unsigned id : editItems) EXPECT_EQ(MenuItemState(id), ItemGrayed);
 }
 
 // The program path and the start folder from a Win32 command line, within
@@ -192,14 +218,37 @@ TEST_P(CoreCommands, TakeCommandLine)
     }
 }
 
-// Start-up searches only a start folder that names a folder.
+// Start-up searches only a start folder that names a folder and fits the
+// folder text: it becomes the folder text, and the search is posted.
 TEST_P(CoreCommands, SearchAtStartOnlyForAFolder)
 {
-    fake.Build({ "folder/", "file.txt" });
-    EXPECT_EQ(ShouldSearchAtStart(P("folder").c_str()), 1);
-    EXPECT_EQ(ShouldSearchAtStart(P("file.txt").c_str()), 0);
-    EXPECT_EQ(ShouldSearchAtStart(P("missing").c_str()), 0);
-    EXPECT_EQ(ShouldSearchAtStart(""), 0);
+    const std::string longest = P(std::string(GetParam()->folderTextLimit - 1 - fake.root.size() - 1, 'f'));
+    const struct {
+        std::string folder;
+        int searched;
+    } cases[] = {
+        { P("folder"), 1 },
+        { P("file.txt"), 0 },
+        { P("missing"), 0 },
+        { "", 0 },
+        { longest, 1 },
+        { longest + "f", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.substr(0, 40));
+        StartFakeCore(*GetParam());
+        fake.Build({ "folder/", "file.txt" });
+        fake.AddFolder(longest);
+        fake.AddFolder(longest + "f");
+        EXPECT_EQ(ShouldSearchAtStart(c.folder.c_str()), c.searched);
+        EXPECT_EQ(SearchAtStart(c.folder.c_str()), c.searched);
+        EXPECT_EQ(fake.folderText, c.searched ? c.folder : "");
+        ASSERT_EQ(fake.postedCommands.size(), (size_t)c.searched);
+        if (!c.searched) continue;
+        EXPECT_EQ(fake.postedCommands[0].id, (unsigned)IDC_SEARCH);
+        fake.DeliverCommands();
+        EXPECT_EQ(fake.listings.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoreCommands, testing::ValuesIn(BothRules), RulesName);

@@ -6,7 +6,7 @@
 #include "Commands.h"
 #include "FakePort.h"
 #include "LongWork.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 
 inline const PathRules* const BothRules[] = { &Win32Rules, &PosixRules };
 
@@ -37,10 +37,10 @@ struct CoreTest : testing::TestWithParam<const PathRules*> {
 
     // A command as the shell hands it on: through the busy gate, then the
     // command table. -1 when the gate held it back.
-    int Command(unsigned id, int code = NotifyClicked, int arg = 0)
+    int Command(unsigned id, int notification = NotifyClicked, int arg = 0)
     {
-        if (!AdmitCommand(code)) return -1;
-        return CarryOutCommand(id, code, arg);
+        if (!AdmitCommand(notification)) return -1;
+        return CarryOutCommand(id, notification, arg);
     }
 
     // Types text into the folder box and clicks Search.

@@ -604,8 +604,10 @@ int ChooseFolder(int preselect, char* path, int size)
     return CopyOut(fake.chosenFolder, path, size) >= 0;
 }
 
-void PostCommand(unsigned id, int code, int arg)
+// Posted as a click gives it.
+void PostCommand(unsigned id, int arg)
 {
+    const int code = NotifyClicked;
     fake.postedCommands.push_back(FakeCommand{ id, code, arg });
     fake.Note("command", std::to_string(id) + " " + std::to_string(code) + " " + std::to_string(arg));
 }

@@ -68,7 +68,7 @@ struct FakeEvent {
 // A command posted to the message loop.
 struct FakeCommand {
     unsigned id;
-    int code, arg;
+    int code, arg;          // code: the Notification it comes with
 };
 
 struct FakeWorld {

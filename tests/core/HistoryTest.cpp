@@ -4,6 +4,7 @@
 #include "CoreFixture.h"
 #include "CoreState.h"
 #include "History.h"
+#include "Settings.h"
 #include <string.h>
 #include <algorithm>
 

@@ -86,6 +86,9 @@ TEST(Layout, MinimumTrackSizeLeavesTheListFourUnitsLessEight)
 {
     const int unit = 14, frameLeft = 4, frameTop = 50;
     int width, height;
+    MinimumClientSize(unit, &width, &height);
+    EXPECT_EQ(width, 346);
+    EXPECT_EQ(height, 108);
     MinimumTrackSize(unit, frameLeft, frameTop, &width, &height);
     EXPECT_EQ(width, 346 + 8);
     EXPECT_EQ(height, 108 + 50 + 4);

@@ -74,7 +74,7 @@ TEST_P(CoreListInput, TheTimesTipFollowsTheMouse)
     Moves(0, { 0, 1, Off(), 1, 1 });
     EXPECT_EQ(fake.Log({ "tip-", "tip+" }), (Texts{ "tip-", "tip+ 0", "tip-", "tip+ 1", "tip-", "tip-", "tip+ 1" }));
     char expected[TipTextSize];
-    FormatTimesText(expected, fake.times, GetParam()->timesInUtf8);
+    FormatTimesText(expected, fake.times, GetParam()->textsInUtf8);
     EXPECT_EQ(fake.tipText, expected);
 
     fake.events.clear();

@@ -71,7 +71,7 @@ TEST_P(CoreLongWork, CancelStopsAtTheNextFolder)
         bool cancelled;
     };
     auto key = [] { return (int)PumpCancelKey; };
-    auto command = [](int code) { return [=] { AdmitCommand(code); return (int)PumpGoOn; }; };
+    auto command = [](int notification) { return [=] { AdmitCommand(notification); return (int)PumpGoOn; }; };
     const Case cases[] = {
         { "Escape at the 11th folder", ListingStep(10), key, 10, true },
         { "a click at the 11th folder", ListingStep(10), command(NotifyClicked), 10, true },
@@ -79,8 +79,7 @@ TEST_P(CoreLongWork, CancelStopsAtTheNextFolder)
         { "a close request", ListingStep(10), [] { EXPECT_EQ(AdmitClose(), 0); return (int)PumpGoOn; }, 10, true },
         { "Escape right at the start", 1, key, 0, true },
         { "Escape after the last line", ListingStep(FolderCount - 1) + 1, key, FolderCount, true },
-        { "the focus moving in", ListingStep(10), command(FocusNotifyFirst), FolderCount, false },
-        { "the focus moving out", ListingStep(10), command(FocusNotifyLast), FolderCount, false },
+        { "the focus moving in or out", ListingStep(10), command(NotifyFocusOnly), FolderCount, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,11 +153,11 @@ TEST_P(CoreLongWork, ShiftSearchAndAnEmptyTextOnlyReset)
 TEST_P(CoreLongWork, BusyGates)
 {
     for (int busy : { Idle, Busy, CancelRequested }) {
-        for (int code = 0; code <= NotifyListCloses; code++) {
-            SCOPED_TRACE(testing::Message() << "busy " << busy << ", code " << code);
+        for (int notification = NotifyClicked; notification <= NotifyOther; notification++) {
+            SCOPED_TRACE(testing::Message() << "busy " << busy << ", notification " << notification);
             core->busy = busy;
-            bool focus = code >= FocusNotifyFirst && code <= FocusNotifyLast;
-            EXPECT_EQ(AdmitCommand(code), busy == Idle);
+            bool focus = notification == NotifyFocusOnly;
+            EXPECT_EQ(AdmitCommand(notification), busy == Idle);
             EXPECT_EQ(core->busy, busy == Busy && !focus ? (int)CancelRequested : busy);
         }
         core->busy = busy;

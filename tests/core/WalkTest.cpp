@@ -105,16 +105,24 @@ TEST_P(CoreWalk, ABrokenListingIsNeverFound)
     EXPECT_EQ(Statuses(), (Texts{ "Not yet", "1 / 3 Folders", "2 / 6 Folders", "2 / 8 Folders", "0 / 2 Folders" }));
 }
 
-// A folder that can't be listed is not scanned and is an entry of its parent.
-TEST_P(CoreWalk, AnUnlistableFolderIsAnEntryButNotScanned)
+// The failing listings every shell's tests make too: a folder that can't be
+// listed is not scanned and is an entry of its parent; a listing that breaks
+// off is never found.
+TEST_P(CoreWalk, SharedFailingCases)
 {
-    fake.Build({ "locked/", "p/locked/", "q/" });
-    fake.Find(P("locked"))->unlistable = 1;
-    fake.Find(P("p/locked"))->unlistable = 1;
-    Search(fake.root);
-    EXPECT_EQ(fake.LineTexts(), Ps({ "q" }));
-    // Scanned: p, q and the root; neither locked folder counts.
-    EXPECT_EQ(Statuses(), (Texts{ "Not yet", "1 / 2 Folders", "0 / 1 Folders" }));
+    for (const FailingWalkCase& c : failingWalkCases) {
+        SCOPED_TRACE(c.name);
+        StartFakeCore(*GetParam());
+        fake.Build(c.tree);
+        fake.SortListings();
+        for (const std::string& folder : c.unlistable) fake.Find(P(folder))->unlistable = 1;
+        for (const std::string& folder : c.broken) fake.Find(P(folder))->breakAfter = 0;
+        Search(fake.root);
+        Texts expected;
+        for (const std::string& line : c.lines) expected.push_back(P(line));
+        EXPECT_EQ(fake.LineTexts(), expected);
+        EXPECT_EQ(Statuses(), c.statuses);
+    }
 }
 
 // Only the folder searched is followed when it is a link; a link inside is a

@@ -22,8 +22,8 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { echo "FAIL: $*" >&2; exit 1; }
 
-version=$(sed -n 's/^#define APP_VERSION_TEXT *"\(.*\)"$/\1/p' "$source/res/resource.h")
-[ -n "$version" ] || stop "no version in res/resource.h"
+version=$(sed -n 's/^project(Quarnevix VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
+[ -n "$version" ] || stop "no version in CMakeLists.txt"
 id=$(sed -n 's/^#define APP_ID *"\(.*\)"$/\1/p' "$source/res/resource.h")
 [ -n "$id" ] || stop "no application id in res/resource.h"
 arch=$(dpkg --print-architecture)
@@ -165,13 +165,13 @@ for page in "$help"/*.html; do
 done
 
 # The manual page: compressed with gzip -9n (no name, no time in its header),
-# the page from docs/, with the version in its title line.
+# the page the build wrote from docs/, with the version in its title line.
 man=$usr/share/man/man1/quarnevix.1.gz
 if [ -f "$man" ]; then
     gzip -t "$man" || fail "$man is no gzip file"
     # Bytes 3 to 7 of a gzip header: the flags (FNAME is 08) and the time.
     [ "$(od -An -tx1 -j3 -N5 "$man" | tr -d ' ')" = 0000000000 ] || fail "$man keeps a name or a time"
-    gzip -dc "$man" | cmp -s - "$source/docs/quarnevix.1" || fail "$man is not docs/quarnevix.1"
+    gzip -dc "$man" | cmp -s - "$build/quarnevix.1" || fail "$man is not the page written from docs/quarnevix.1.in"
     gzip -dc "$man" | grep -q "^\.TH QUARNEVIX 1 .* \"quarnevix $version\"" ||
         fail "the manual page's title line does not carry version $version"
 fi

@@ -18,7 +18,7 @@ for run in one "second run, elsewhere"; do
     QX_PACKAGE_BUILD="$scratch/$run/build" QX_PACKAGE_OUT="$scratch/$run/out" \
         sh "$source/tools/package.sh" >"$scratch/$run.log" 2>&1 || { cat "$scratch/$run.log" >&2; exit 1; }
 done
-version=$(sed -n 's/^#define APP_VERSION_TEXT *"\(.*\)"$/\1/p' "$source/res/resource.h")
+version=$(sed -n 's/^project(Quarnevix VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
 zip=Quarnevix-$version.zip
 deb=quarnevix_${version}_$(dpkg --print-architecture).deb
 for file in "$zip" "$deb"; do

@@ -1,6 +1,7 @@
 // The result list in a shown window, driven with real mouse and key events
 // as a user drives it, and read back as an assistive tool reads it.
 #include "ResultList.h"
+#include "ResultListAccessible.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ protected:
     {
         // Room below the list, as the program's status line leaves, to drag into.
         window.resize(WindowWidth, ListHeight + BelowList);
+        ResultListAccessible::install();
         list = new ResultList(&window);
         list->setGeometry(0, 0, WindowWidth, ListHeight);
         list->onUserSelectionChange = [this] { selectionChanges++; };

@@ -5,7 +5,10 @@
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "../../core/ListInput.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
+#include "../../core/Menus.h"
+#include "../../core/Texts.h"
+#include "../shared/PortEntries.h"
 #include <QAction>
 #include <QAccessible>
 #include <QApplication>
@@ -122,6 +125,38 @@ TEST_F(CommandsTest, MenusGrayAndTickAsTheyOpen)
     EXPECT_EQ(state.settings.tipTime, 0u);
 }
 
+// The menu bar holds the core's menu table, item for item: the menus'
+// titles, each item's text, command and place, the separators; the list's
+// context menu is the last of them.
+TEST_F(CommandsTest, TheMenusAreTheMenuTable)
+{
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), (int)MenuCount);
+    EXPECT_EQ(bar[ListMenu]->menu(), window->contextMenu());
+    for (int menu = 0; menu < MenuCount; menu++) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(bar[menu]->text().toStdString(), menuTitles[menu]);
+        const QList<QAction*> shown = bar[menu]->menu()->actions();
+        int count;
+        const MenuItem* items = MenuItemsOf(menu, &count);
+        ASSERT_EQ(shown.size(), count);
+        for (int i = 0; i < count; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i]->isSeparator(), items[i].text == nullptr);
+            if (!items[i].text) continue;
+            EXPECT_EQ(shown[i]->text().toStdString(), items[i].text);
+            EXPECT_EQ(shown[i]->data().toUInt(), items[i].id);
+            EXPECT_EQ(shown[i]->isCheckable(), items[i].tickable != 0);
+        }
+    }
+}
+
+// The shell fills every entry of its port that the core calls.
+TEST_F(CommandsTest, ThePortHasEveryEntryFilled)
+{
+    EXPECT_EQ(EmptyPortEntries(original), std::vector<size_t>());
+}
+
 TEST_F(CommandsTest, TopMostFollowsTheMenuBothWays)
 {
     ASSERT_TRUE(window->windowHandle());
@@ -178,7 +213,7 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     ASSERT_EQ(state.settings.tipTime, 1u);
     ResultList* list = window->resultList();
     Hover(list, list->lineRect(1).center());
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
     ASSERT_EQ(state.hoverIndex, 1u);
     // Three lines in UTF-8: created (unknown where the file system keeps no
     // birth time), updated, referenced, none after the last.
@@ -193,12 +228,12 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     // Off the lines, and for a folder gone since the search, no tip (Qt lets
     // a tip fade out over 300 ms).
     Hover(list, QPoint(5, list->viewport()->height() - 2));
-    Pump(700);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
     rmdir(tree.Path("a").c_str());
     Hover(list, list->lineRect(0).center());
-    Pump(700);
-    EXPECT_EQ(state.hoverIndex, 0u);
+    EXPECT_TRUE(PumpUntil([this] { return state.hoverIndex == 0u; }));
+    // No tip comes up by the time one would have.
+    Pump(2 * TipWaitsMs);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 

@@ -3,7 +3,7 @@
 // ever deleted, and nothing is lost.
 #include "ShellHarness.h"
 #include "ResultList.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>

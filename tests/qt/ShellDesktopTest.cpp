@@ -6,7 +6,7 @@
 #include "Desktop.h"
 #include "ResultList.h"
 #include "../../core/ListInput.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAction>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -3,7 +3,7 @@
 #include "QtPort.h"
 #include "ResultList.h"
 #include "SettingsFile.h"
-#include "../../core/History.h"
+#include "../../core/Settings.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -81,7 +81,7 @@ void ShellTest::TearDown()
 
 void ShellTest::OpenWindow()
 {
-    memset(&state, 0, sizeof(state));
+    ClearCoreState();
     window = new MainWindow;
     table = QtPort(window);
     if (!original.pumpStep) original = *table;
@@ -95,8 +95,8 @@ void ShellTest::OpenWindow()
         current->original.setStatus(text);
     };
     UseSettingsFile(QByteArray(settingsPath.c_str()));
-    AttachCore(&state, table);
-    state.settings.windowRect = { 0, 0, window->width(), window->height() };
+    AttachCore(&app, table);
+    KeepWindowRect(0, 0, window->width(), window->height());
     LoadSettings();
     window->showAtStoredRect();
     (void)QTest::qWaitForWindowExposed(window);
@@ -175,6 +175,18 @@ void ShellTest::Pump(int milliseconds)
         QApplication::processEvents(QEventLoop::AllEvents);
         if (milliseconds > 0) QThread::msleep(2);
     } while (clock.elapsed() < milliseconds);
+}
+
+bool ShellTest::PumpUntil(const std::function<bool()>& done, int limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= limit) return false;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 // The listing hook: counts listings and runs the test's action once.

@@ -1,6 +1,7 @@
 // Runs the Linux shell's window in the test process on folder trees the
 // tests make, and drives its real widgets as a user does.
 #pragma once
+#include "AppState.h"
 #include "MainWindow.h"
 #include "PosixTestSupport.h"
 #include "../../core/CoreState.h"
@@ -46,6 +47,9 @@ protected:
     std::string FolderText() const;
     std::vector<std::string> History() const;
     void Pump(int milliseconds = 0);    // handles what is pending, for about that long
+    // Handles events until done says so, for at most limit milliseconds;
+    // whether it did.
+    bool PumpUntil(const std::function<bool()>& done, int limit = 5000);
 
     // Calls action once, while long work runs, at the listing of the n-th folder.
     void AtListing(int n, std::function<void()> action);
@@ -53,7 +57,7 @@ protected:
     TempTree tree;
     std::string settingsPath;
     MainWindow* window = nullptr;
-    CoreState state;
+    CoreState& state = app;             // the core's part of the shell's record
     Port* table = nullptr;
     Port original = {};                 // the table as the shell filled it
     std::vector<int> pauses;            // the pauses asked for, in milliseconds

@@ -4,7 +4,7 @@
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "../shared/WalkCases.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "ShellHarness.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
-#include "../../res/resource.h"
+#include "../../core/Commands.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>

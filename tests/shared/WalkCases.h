@@ -45,3 +45,25 @@ inline const std::vector<WalkCase> walkCases = {
     { "One Stage: an empty folder searched", {}, 0, 1, { "" } },
     { "One Stage with Dsktp.ini", { "x/desktop.ini", "y/z/desktop.ini", "e/" }, 1, 1, { "x" } },
 };
+
+// Walks in which listings fail, for the tests that can make them fail: an
+// unlistable folder can't be listed at all, a broken one breaks off before
+// its first entry. statuses are the status line's texts from the start.
+struct FailingWalkCase {
+    const char* name;
+    std::vector<std::string> tree;
+    std::vector<std::string> unlistable;
+    std::vector<std::string> broken;
+    std::vector<std::string> lines;
+    std::vector<std::string> statuses;
+};
+
+inline const std::vector<FailingWalkCase> failingWalkCases = {
+    // Scanned: p, q and the folder searched; neither locked folder counts.
+    { "a folder that can't be listed is an entry but not scanned", { "locked/", "p/locked/", "q/" },
+      { "locked", "p/locked" }, {}, { "q" }, { "Not yet", "1 / 2 Folders", "0 / 1 Folders" } },
+    // Each broken folder still counts as scanned: gone, ok, shaky, solo/shaky,
+    // solo and the folder searched.
+    { "a listing that breaks off is never taken as empty", { "shaky/held.txt", "gone/", "ok/", "solo/shaky/" },
+      {}, { "shaky", "gone", "solo/shaky" }, { "ok" }, { "Not yet", "1 / 2 Folders", "0 / 1 Folders" } },
+};

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "../../../core/Commands.h"
 #include "../../../tools/ProgramWindow.h"
 
 static std::string programPath;
@@ -74,8 +75,8 @@ TEST(ProgramRun, SearchesTheFolderOnItsCommandLineAndExitsWithZero)
     Running run;
     ASSERT_TRUE(Launch("\"" + programPath + "\" " + root, &run));
     ASSERT_TRUE(WaitForWindow(&run, 20000));
-    HWND search = GetDlgItem(run.main, 0x8101), status = GetDlgItem(run.main, 0x8105);
-    HWND list = GetDlgItem(run.main, 0x8106);
+    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
+    HWND list = GetDlgItem(run.main, IDC_LIST);
     DWORD start = GetTickCount();
     while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
     EXPECT_EQ(Text(status), L"0 / 1 Folders");
@@ -105,8 +106,8 @@ TEST(ProgramRun, AQuotedFolderWithABlankAfterAQuotedProgramPathIsSearched)
     Running run;
     ASSERT_TRUE(Launch("\"" + programPath + "\" \"" + folder + "\"", &run));
     ASSERT_TRUE(WaitForWindow(&run, 20000));
-    HWND search = GetDlgItem(run.main, 0x8101), status = GetDlgItem(run.main, 0x8105);
-    HWND list = GetDlgItem(run.main, 0x8106), combo = GetDlgItem(run.main, 0x8100);
+    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
+    HWND list = GetDlgItem(run.main, IDC_LIST), combo = GetDlgItem(run.main, IDC_FOLDER);
     DWORD start = GetTickCount();
     while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
     EXPECT_EQ(Text(status), L"0 / 1 Folders");
@@ -128,9 +129,9 @@ TEST(ProgramRun, AStartFolderThatNamesAFileStartsNoSearch)
     ASSERT_TRUE(WaitForWindow(&run, 20000));
     WaitForInputIdle(run.process.hProcess, 5000);
     Sleep(300);
-    EXPECT_EQ(Text(GetDlgItem(run.main, 0x8105)), L"Not yet");
-    EXPECT_EQ(Text(GetDlgItem(run.main, 0x8101)), L"Search");
-    EXPECT_EQ(SendMessageW(GetDlgItem(run.main, 0x8106), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(Text(GetDlgItem(run.main, IDC_STATUS)), L"Not yet");
+    EXPECT_EQ(Text(GetDlgItem(run.main, IDC_SEARCH)), L"Search");
+    EXPECT_EQ(SendMessageW(GetDlgItem(run.main, IDC_LIST), LB_GETCOUNT, 0, 0), 0);
     PostMessageA(run.main, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(&run, 10000), 0u);
 }

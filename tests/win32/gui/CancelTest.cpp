@@ -18,13 +18,21 @@ struct CancelTest : testing::Test {
     void SetUp() override
     {
         for (int i = 0; i < FolderCount; i++) tree.Dirs({ Name(i) });
+        // The cancel's pause is the counted short one; one test keeps the real one.
         ASSERT_EQ(StartApp(home.Root()), 1);
-        UseRealPause();   // these tests hold the window still for the real pause
         SetForegroundWindow(app.mainWnd);
         SearchProbe::Install();
         StatusLog::Start();
     }
     void TearDown() override { CloseApp(); }
+
+    // Takes the real pause: "Canceled" then holds the window still for its length.
+    void UseTheRealPause()
+    {
+        UseRealPause();
+        realPause = true;
+    }
+    bool realPause = false;
 
     static std::string Name(int i) { return (i < 10 ? "f0" : "f") + std::to_string(i); }
 
@@ -35,12 +43,13 @@ struct CancelTest : testing::Test {
         SearchProbe::Install();
         SearchProbe::OnEnumerate([=](int count) { if (count == at) action(); });
         StatusLog::Start();
+        RequestedPauses().clear();
         SearchFolder(tree.Root());
         PumpPending();
     }
 
     // Checks what a cancelled search leaves: the lines so far, "Canceled" for
-    // the pause, then the counts, and the history only when lines were found.
+    // the pause (the real one at its length, else the one asked for), then the counts, and the history only when lines were found.
     void ExpectCancelled(size_t selected = 0)
     {
         Lines lines = ListLines();
@@ -50,7 +59,8 @@ struct CancelTest : testing::Test {
         size_t canceled = 0;
         while (canceled < log.size() && log[canceled].text != "Canceled") canceled++;
         ASSERT_LT(canceled + 1, log.size()) << "no \"Canceled\" followed by the counts";
-        EXPECT_GE(log[canceled + 1].tick - log[canceled].tick, 805u);
+        if (realPause) EXPECT_GE(log[canceled + 1].tick - log[canceled].tick, 805u);
+        else EXPECT_EQ(RequestedPauses(), std::vector<int>{ CancelPauseMs });
         std::string counts = lines.empty() ? "No Folder"
             : std::to_string(selected) + " / " + std::to_string(lines.size()) + " Folders";
         EXPECT_EQ(log.back().text, counts);
@@ -127,6 +137,7 @@ TEST_F(CancelTest, KeysAndCommandsCancel)
 
 TEST_F(CancelTest, ACancelBeforeAnyLineLeavesNoHistory)
 {
+    UseTheRealPause();
     SearchActing([] { Post(app.listBox, WM_KEYDOWN, VK_ESCAPE); }, 1);
     EXPECT_EQ(ListLines(), Lines{});
     ExpectCancelled();

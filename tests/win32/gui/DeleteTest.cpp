@@ -564,7 +564,7 @@ TEST_F(DeleteTest, ALongListOfMixedLinesStaysSafeAndResponsive)
     for (int i = 0; i < 50; i++) add(tree.Path(longName));
     for (int i = 0; i < 50; i++) add(tree.Path(limitName));
     SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
-    UpdateStatus(0);
+    UpdateStatus(StatusRecount);
     const int total = 4000;
     ASSERT_EQ(app.resultCount, (UINT)total);
 

@@ -1,6 +1,7 @@
 // Runs the program's start-up inside the test process, on folder trees that
 // the tests make, and drives its real windows with messages.
 #pragma once
+#include "../RemoveTree.h"
 #include "../../../win32/AppState.h"
 #include "../../../win32/FolderEnum.h"
 #include "../../../win32/MainWindow.h"
@@ -10,6 +11,7 @@
 #include "../../../win32/Win32Port.h"
 #include "../../../win32/WindowProcs.h"
 #include "../../../core/History.h"
+#include "../../../core/Settings.h"
 #include "../../../core/ListInput.h"
 #include "../../../core/LongWork.h"
 #include "../../../core/Search.h"
@@ -30,8 +32,6 @@ public:
 private:
     std::string root;
 };
-
-void RemoveTree(const std::string& path);
 
 // Starts the program on a command line whose program path lies in folder
 // (settings and help are its siblings). args follow the program path.

@@ -172,7 +172,7 @@ TEST_F(ListInput, ContextMenuCommandsActOnTheLineUnderTheMouseSelectedOrNot)
 {
     SendMessageA(app.listBox, LB_SETSEL, TRUE, 0);
     SendMessageA(app.listBox, LB_SETSEL, TRUE, 1);
-    UpdateStatus(2);
+    UpdateStatus(StatusRefresh);
 
     // Copy Line, for an unselected and a selected line; Cancel does nothing.
     struct {

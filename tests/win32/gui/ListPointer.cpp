@@ -40,8 +40,8 @@ static void CALLBACK VisitOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
         RECT rect;
         GetWindowRect(menuWnd, &rect);
         visit->topLeft = { rect.left, rect.top };
-        visit->contextLine = app.contextLine;
-        visit->contextLineLength = app.contextLineLength;
+        visit->contextLine = app.contextLine.text;
+        visit->contextLineLength = app.contextLine.length;
     }
     if (menuChoice) PostMessageA(app.mainWnd, WM_CHAR, (WPARAM)menuChoice, 0);
     else EndMenu();

@@ -3,6 +3,8 @@
 // the option boxes, the outer loop and start-up.
 #include <gtest/gtest.h>
 #include "SearchProbe.h"
+#include "../../../core/Menus.h"
+#include "../../shared/PortEntries.h"
 
 namespace {
 
@@ -148,6 +150,46 @@ TEST_F(MainWindowTest, TheEditMenuIsGrayedOnAnEmptyList)
     SendMessageA(app.dsktpIniCheck, BM_CLICK, 0, 0);
     SendMessageA(app.mainWnd, WM_INITMENUPOPUP, (WPARAM)edit, 0);
     for (UINT id : items) EXPECT_EQ(GetMenuState(edit, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
+}
+
+// The menu resource is the core's menu table, item for item: the pop-ups'
+// titles, each item's text, id and place, the separators; the list's
+// context menu is the last pop-up.
+// The shell fills every entry of its port that the core calls.
+TEST_F(MainWindowTest, ThePortHasEveryEntryFilled)
+{
+    EXPECT_EQ(EmptyPortEntries(*Win32Port()), std::vector<size_t>());
+}
+
+TEST_F(MainWindowTest, TheMenuResourceIsTheMenuTable)
+{
+    HMENU bar = GetMenu(app.mainWnd);
+    ASSERT_EQ(GetMenuItemCount(bar), (int)MenuCount);
+    for (int menu = 0; menu < MenuCount; menu++) {
+        SCOPED_TRACE(menu);
+        char text[64] = {};
+        GetMenuStringA(bar, menu, text, sizeof(text), MF_BYPOSITION);
+        EXPECT_STREQ(text, menuTitles[menu]);
+        HMENU popup = GetSubMenu(bar, menu);
+        ASSERT_TRUE(popup);
+        int count;
+        const MenuItem* items = MenuItemsOf(menu, &count);
+        ASSERT_EQ(GetMenuItemCount(popup), count);
+        for (int i = 0; i < count; i++) {
+            SCOPED_TRACE(i);
+            char itemText[64] = {};
+            MENUITEMINFOA info = {};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+            info.dwTypeData = itemText;
+            info.cch = sizeof(itemText);
+            ASSERT_TRUE(GetMenuItemInfoA(popup, i, TRUE, &info));
+            EXPECT_EQ((info.fType & MFT_SEPARATOR) != 0, items[i].text == nullptr);
+            if (!items[i].text) continue;
+            EXPECT_STREQ(itemText, items[i].text);
+            EXPECT_EQ(info.wID, items[i].id);
+        }
+    }
 }
 
 namespace {

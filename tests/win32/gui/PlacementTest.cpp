@@ -331,8 +331,8 @@ TEST(Placement, BrowseDialogOpensAtTheClientCornerOnTheFolderWhenAsked)
     EXPECT_TRUE(ListLines().empty());
     EXPECT_EQ(TextOf(app.statusText), "Not yet");
 
-    // With an empty combo box there is nothing to preselect, though pathBuffer
-    // still holds the folder just searched.
+    // With an empty combo box there is nothing to preselect, though the
+    // history holds the folder just searched.
     SearchFolder(tree.Root());
     ASSERT_EQ(ListLines().size(), 1u);
     SetWindowTextA(app.folderCombo, "");

@@ -2,6 +2,7 @@
 // knows: what is listed, in which order, and what the status line shows.
 #include <gtest/gtest.h>
 #include "SearchProbe.h"
+#include "../../shared/WalkCases.h"
 
 namespace {
 
@@ -178,28 +179,30 @@ TEST_F(SearchTest, NoPathLongerThan348IsEntered)
     EXPECT_EQ(StatusLog::Texts(), (Lines{ "Not yet", "1 / 1 Folders", "0 / 1 Folders" }));
 }
 
-TEST_F(SearchTest, AFolderThatCannotBeEnumeratedIsAnEntryButNotScanned)
+// The failing listings of the core's shared cases, on real folders: a
+// folder that can't be enumerated (access denied) and listings that break
+// off after "." and ".." (the network name gone, an unexpected network
+// error, in turn).
+TEST_F(SearchTest, SharedFailingCases)
 {
-    tree.Dirs({ "locked", "p/locked", "q" });
-    SearchProbe::FailFirst(tree.Path("locked"), ERROR_ACCESS_DENIED);
-    SearchProbe::FailFirst(tree.Path("p/locked"), ERROR_ACCESS_DENIED);
-    SearchFolder(tree.Root());
-    EXPECT_EQ(ListLines(), (Lines{ tree.Path("q") }));
-    // Scanned: p, q and the chosen folder; neither locked folder counts.
-    EXPECT_EQ(StatusLog::Texts(), (Lines{ "Not yet", "1 / 2 Folders", "0 / 1 Folders" }));
-}
-
-TEST_F(SearchTest, AListingThatBreaksOffIsNeverTakenAsEmpty)
-{
-    tree.File("shaky/held.txt");
-    tree.Dirs({ "gone", "ok", "solo/shaky" });
-    SearchProbe::BreakOff(tree.Path("shaky"), ERROR_NETNAME_DELETED);
-    SearchProbe::BreakOff(tree.Path("gone"), ERROR_UNEXP_NET_ERR);
-    SearchProbe::BreakOff(tree.Path("solo/shaky"), ERROR_NETNAME_DELETED);
-    SearchFolder(tree.Root());
-    EXPECT_EQ(ListLines(), (Lines{ tree.Path("ok") }));
-    // Each broken folder still counts as scanned: gone, ok, shaky, solo\shaky, solo, root.
-    EXPECT_EQ(StatusLog::Texts(), (Lines{ "Not yet", "1 / 2 Folders", "0 / 1 Folders" }));
+    for (const FailingWalkCase& c : failingWalkCases) {
+        SCOPED_TRACE(c.name);
+        TempTree made;
+        for (const std::string& entry : c.tree) {
+            if (entry.back() == '/') made.Dirs({ entry.substr(0, entry.size() - 1) });
+            else made.File(entry);
+        }
+        SearchProbe::Install();
+        for (const std::string& folder : c.unlistable) SearchProbe::FailFirst(made.Path(folder), ERROR_ACCESS_DENIED);
+        for (size_t i = 0; i < c.broken.size(); i++)
+            SearchProbe::BreakOff(made.Path(c.broken[i]), i % 2 ? ERROR_UNEXP_NET_ERR : ERROR_NETNAME_DELETED);
+        StatusLog::Start();
+        SearchFolder(made.Root());
+        Lines expected;
+        for (const std::string& line : c.lines) expected.push_back(made.Path(line));
+        EXPECT_EQ(ListLines(), expected);
+        EXPECT_EQ(StatusLog::Texts(), c.statuses);
+    }
 }
 
 TEST_F(SearchTest, CaretFollowsEachNewLineAndTheExtentIsSetOnceAtTheEnd)

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string>
 #include <vector>
+#include "../RemoveTree.h"
 
 namespace {
 
@@ -72,23 +73,6 @@ bool PutFile(const std::string& path, const std::string& content)
     return true;
 }
 
-void RemoveAll(const std::string& path)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveAll(child);
-            else DeleteFileA(child.c_str());
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 // Takes item name (E<n>, G<n> or F<n>) out of <folder>; false when the
 // system refused, as it does while the search has the folder open.
 bool TakeAway(const std::string& folder, const std::string& stage, const std::string& name)
@@ -103,7 +87,7 @@ bool TakeAway(const std::string& folder, const std::string& stage, const std::st
     std::string out = stage + "\\" + name;
     if (!MoveFileA((folder + "\\" + name).c_str(), out.c_str())) return false;
     Log(t0, Now(), name[0] == 'G' ? "outG" : "outF", number);
-    RemoveAll(out);
+    RemoveTree(out);
     return true;
 }
 

@@ -1,0 +1,88 @@
+// The parts of the port each shell fills in a file of its own, entry by
+// entry with the handler's name: every shell names the handler of an entry
+// alike, and a shell fills a part by expanding its list with
+// FILL_PORT_ENTRY inside its Fill...Port(Port* table).
+#pragma once
+
+// Sets one entry of table to the shell's handler of that name.
+#define FILL_PORT_ENTRY(entry, handler) table->entry = handler;
+
+// Folder listings, the deletion's steps, folder times and the settings file.
+#define FILES_PORT_ENTRIES(ENTRY)           \
+    ENTRY(openListing, OpenFolderListing)   \
+    ENTRY(nextEntry, NextFolderEntry)       \
+    ENTRY(closeListing, CloseListing)       \
+    ENTRY(pathKind, PathKind)               \
+    ENTRY(folderTimes, FolderTimesOf)       \
+    ENTRY(openDeletion, OpenDeletion)       \
+    ENTRY(listDeletion, ListDeletion)       \
+    ENTRY(insideTrash, InsideTrash)         \
+    ENTRY(removeDeletion, RemoveDeletion)   \
+    ENTRY(trashDeletion, TrashDeletion)     \
+    ENTRY(untrashDeletion, UntrashDeletion) \
+    ENTRY(setAsideFile, SetAside)           \
+    ENTRY(putBackFile, PutBack)             \
+    ENTRY(dropSetAside, DropSetAside)       \
+    ENTRY(deletionGone, DeletionGone)       \
+    ENTRY(closeDeletion, CloseDeletion)     \
+    ENTRY(readSettingsFile, ReadSettingsFile) \
+    ENTRY(writeSettingsFile, WriteSettingsFile)
+
+// The result list, the folder text and its history, the status line, the
+// buttons and check boxes, the stacking order and the times tip.
+#define CONTROLS_PORT_ENTRIES(ENTRY)              \
+    ENTRY(listAppend, ListAppend)                 \
+    ENTRY(listCount, ListCount)                   \
+    ENTRY(listTextLength, ListTextLength)         \
+    ENTRY(listText, ListText)                     \
+    ENTRY(listRemove, ListRemove)                 \
+    ENTRY(listClear, ListClear)                   \
+    ENTRY(listSelected, ListSelected)             \
+    ENTRY(listSelect, ListSelect)                 \
+    ENTRY(listSelectedCount, ListSelectedCount)   \
+    ENTRY(listSetCaret, ListSetCaret)             \
+    ENTRY(listSetExtent, ListSetExtent)           \
+    ENTRY(listTextWidth, ListTextWidth)           \
+    ENTRY(focusList, FocusList)                   \
+    ENTRY(folderText, FolderText)                 \
+    ENTRY(setFolderText, SetFolderText)           \
+    ENTRY(postFolderText, PostFolderText)         \
+    ENTRY(postCommand, PostCommand)               \
+    ENTRY(historyFind, HistoryFind)               \
+    ENTRY(historyInsert, HistoryInsert)           \
+    ENTRY(historyAppend, HistoryAppend)           \
+    ENTRY(historyRemove, HistoryRemove)           \
+    ENTRY(historyText, HistoryText)               \
+    ENTRY(historyCurrent, HistoryCurrent)         \
+    ENTRY(historySelect, HistorySelect)           \
+    ENTRY(setStatus, SetStatus)                   \
+    ENTRY(enableDelete, EnableDelete)             \
+    ENTRY(setSearchCaption, SetSearchCaption)     \
+    ENTRY(setDeleteCaption, SetDeleteCaption)     \
+    ENTRY(showOptionBoxes, ShowOptionBoxes)       \
+    ENTRY(applyTopMost, ApplyTopMost)             \
+    ENTRY(activateTip, ActivateTimesTip)          \
+    ENTRY(removeTip, RemoveTimesTool)             \
+    ENTRY(addTip, AddTimesTool)
+
+// Long work: held painting, one step of the event loop, pauses and time.
+#define LONG_WORK_PORT_ENTRIES(ENTRY)         \
+    ENTRY(holdPainting, HoldPainting)         \
+    ENTRY(releasePainting, ReleasePainting)   \
+    ENTRY(pumpStep, PumpStep)                 \
+    ENTRY(pause, Pause)                       \
+    ENTRY(clockMs, ClockMs)                   \
+    ENTRY(shiftDown, ShiftDown)
+
+// The desktop: opening and showing folders, the clipboard, the folder
+// dialog, closing, the help pages and the About box. The clipboard's
+// exact paths (addClipboardPath) are a shell's own, where it has them.
+#define DESKTOP_PORT_ENTRIES(ENTRY)                   \
+    ENTRY(openFolder, OpenFolder)                     \
+    ENTRY(revealFolder, RevealFolder)                 \
+    ENTRY(beginClipboardText, BeginClipboardText)     \
+    ENTRY(endClipboardText, EndClipboardText)         \
+    ENTRY(chooseFolder, ChooseFolder)                 \
+    ENTRY(requestClose, RequestClose)                 \
+    ENTRY(openHelp, OpenHelp)                         \
+    ENTRY(showAbout, ShowAbout)

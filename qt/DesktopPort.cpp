@@ -1,0 +1,82 @@
+// The desktop as the core sees it on Linux: the desktop's open and the file
+// manager, the clipboard, the folder dialog, the help pages and the About box.
+#include "AppState.h"
+#include "Desktop.h"
+#include "MainWindow.h"
+#include "QtPort.h"
+#include "../core/PortParts.h"
+#include "../core/History.h"
+#include "../core/Texts.h"
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <string.h>
+
+static void OpenFolder(const char* path) { OpenWithDesktop(QByteArray(path)); }
+static void RevealFolder(const char* path) { RevealInFileManager(QByteArray(path)); }
+
+// A zeroed block of size bytes for the copied text.
+static char* BeginClipboardText(int size)
+{
+    app.clipboardBlock = QByteArray(size, 0);
+    app.clipboardPaths.clear();
+    return app.clipboardBlock.data();
+}
+
+// Notes the exact path of a line copied in its visible form.
+static void AddClipboardPath(const char* path, int length)
+{
+    app.clipboardPaths.append(QByteArray(path, length));
+}
+
+// Hands the block's text and the paths noted to the clipboard.
+static void EndClipboardText(char* block, int length)
+{
+    SetClipboardBytes(block, length, app.clipboardPaths);
+    app.clipboardBlock.clear();
+    app.clipboardPaths.clear();
+}
+
+// The folder dialog at the client corner, on the folder text when asked;
+// 1 with the chosen folder's bytes in path.
+static int ChooseFolder(int preselect, char* path, int size)
+{
+    QFileDialog dialog(app.window, QString::fromUtf8(FolderDialogTitle()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const char* folder = preselect ? DialogStartFolder() : nullptr;
+    if (folder) dialog.setDirectory(QFile::decodeName(folder));
+    app.window->placeDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+    QByteArray chosen = QFile::encodeName(dialog.selectedFiles().first());
+    if (chosen.isEmpty() || chosen.size() >= size) return 0;
+    memcpy(path, chosen.constData(), (size_t)chosen.size() + 1);
+    return 1;
+}
+
+// Closes the window once the event loop is back.
+static void RequestClose()
+{
+    QTimer::singleShot(0, app.window, [] { app.window->close(); });
+}
+
+static void OpenHelp()
+{
+    QString index = HelpIndexPath();
+    if (!index.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(index));
+}
+
+static void ShowAbout()
+{
+    QMessageBox box(QMessageBox::NoIcon, AboutTitle, AboutText(), QMessageBox::Ok, app.window);
+    app.window->placeDialog(&box);
+    box.exec();
+}
+
+void FillDesktopPort(Port* table)
+{
+    DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)
+    table->addClipboardPath = AddClipboardPath;
+}
