@@ -16,8 +16,8 @@ enum {
     ExitDone = 0,
     ExitSomeFailed = 1,
     ExitUsage = 2,
-    OutputBufferBytes = 1 << 16,    // standard output to a pipe or file is written in blocks of this
-    InputChunkBytes = 1 << 16
+    OutputBufferBytes = 64 * 1024,  // standard output to a pipe or file is written in blocks of this
+    InputChunkBytes = 64 * 1024     // standard input is read in blocks of this
 };
 
 static char outputBuffer[OutputBufferBytes];
@@ -42,6 +42,7 @@ static int Answer(const ScriptArguments& arguments)
     return -1;
 }
 
+// SIGINT's handler: the core's pump sees it as the cancel key.
 static void NoteInterrupt(int)
 {
     interrupted = 1;
@@ -187,6 +188,7 @@ static int Finish()
     return script.failed ? ExitSomeFailed : ExitDone;
 }
 
+// Parses the command line, then lists or deletes as it asks; the exit status.
 int RunScriptMode(int argc, char** argv)
 {
     ScriptArguments arguments = ParseScriptArguments(argc, argv);

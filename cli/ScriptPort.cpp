@@ -105,6 +105,7 @@ static void* OpenWalkListing(char* path, int length, int followLink)
     return listing;
 }
 
+// A walk's listing that broke off is named on standard error too.
 static int NextWalkEntry(void* listing, FolderEntry* entry)
 {
     int step = posix.nextEntry(listing, entry);
@@ -115,6 +116,7 @@ static int NextWalkEntry(void* listing, FolderEntry* entry)
     return step;
 }
 
+// A walk's listing closes, and its path length with it.
 static void CloseWalkListing(void* listing)
 {
     if (!script.deleting && !listingLengths.empty()) listingLengths.pop_back();
@@ -131,6 +133,7 @@ static void* OpenDeletion(const char* path, int length, int)
     return folder;
 }
 
+// A folder whose listing can't be read now is left for that.
 static void* ListDeletion(void* folder)
 {
     void* listing = posix.listDeletion(folder);
@@ -138,6 +141,7 @@ static void* ListDeletion(void* folder)
     return listing;
 }
 
+// A removal refused for the folder's entries is "not empty"; any other refusal says its error.
 static int RemoveDeletion(void* folder)
 {
     int removed = posix.removeDeletion(folder);
@@ -149,6 +153,7 @@ static int RemoveDeletion(void* folder)
     return removed;
 }
 
+// A folder the trash does not take is left for that.
 static int TrashDeletion(void* folder)
 {
     int step = posix.trashDeletion(folder);
@@ -156,6 +161,7 @@ static int TrashDeletion(void* folder)
     return step;
 }
 
+// A folder that goes back from the trash took in something; one that can't stays there.
 static int UntrashDeletion(void* folder)
 {
     int back = posix.untrashDeletion(folder);
@@ -163,6 +169,7 @@ static int UntrashDeletion(void* folder)
     return back;
 }
 
+// A desktop.ini that can't be set aside leaves its folder, for the file system's reason.
 static int SetAsideFile(void* folder, const char* name)
 {
     int done = posix.setAsideFile(folder, name);
@@ -172,6 +179,7 @@ static int SetAsideFile(void* folder, const char* name)
 
 // The result list: kept for a deletion, printed as found for --list.
 
+// A found folder is printed at once, or kept for the deletion with the walk's start.
 static int ListAppend(const char* text, int length)
 {
     if (!script.keepLines) {
@@ -216,6 +224,7 @@ static int ListRemove(int index)
     return (int)script.lines.size();
 }
 
+// A new search starts with no lines.
 static void ListClear()
 {
     script.lines.clear();
@@ -235,6 +244,7 @@ static void ListSelect(int index, int on)
     ReportLeftLine();
 }
 
+// The lines the deletion is still to take.
 static int ListSelectedCount()
 {
     int count = 0;
@@ -244,7 +254,7 @@ static int ListSelectedCount()
 
 static int ListTextWidth(const char*, int) { return 0; }
 
-// The folder text is FOLDER; there is no history.
+// The folder text is FOLDER, absolute; there is no history.
 static int FolderText(char* buffer, int size)
 {
     int length = (int)strlen(script.folder);

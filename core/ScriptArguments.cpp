@@ -27,6 +27,10 @@ const char ScriptUsageText[] =
     "Exit status: 0 done, 1 some folder could not be listed or deleted,\n"
     "2 wrong usage.\n";
 
+// --from with its value joined to it.
+static const char FromJoined[] = "--from=";
+static const size_t FromJoinedLength = sizeof(FromJoined) - 1;
+
 // 1 when arg is --list or --delete.
 static int IsActionOption(const char* arg)
 {
@@ -96,8 +100,9 @@ ScriptArguments ParseScriptArguments(int argc, const char* const* argv)
             int action = strcmp(arg, "--list") == 0 ? ScriptList : ScriptDelete;
             if (parsed.action >= 0 && parsed.action != action) return Bad(ScriptTwoActions, arg);
             parsed.action = action;
-        } else if (strcmp(arg, "--from") == 0 || strncmp(arg, "--from=", 7) == 0) {
-            const char* value = arg[6] == '=' ? arg + 7 : (i + 1 < argc ? argv[++i] : NULL);
+        } else if (strcmp(arg, "--from") == 0 || strncmp(arg, FromJoined, FromJoinedLength) == 0) {
+            const char* value = arg[FromJoinedLength - 1] == '=' ? arg + FromJoinedLength
+                                                                 : (i + 1 < argc ? argv[++i] : NULL);
             if (!value) return Bad(ScriptNeedsValue, arg);
             if (strcmp(value, "-") != 0) return Bad(ScriptBadFrom, value);
             parsed.fromInput = 1;
