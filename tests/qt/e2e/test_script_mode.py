@@ -1,15 +1,20 @@
 """The program without a window, as scripts run it: no display at all, real
 folder trees, its output through a pipe, a file and a pseudo-terminal, and
 the trash as trash-cli sees it."""
+import fcntl
 import os
 import pty
 import select
 import signal
+import struct
 import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import Scratch, make_tree, run_to_end
+from quarnevix_e2e import Scratch, make_tree, run_to_end, wait_until
+
+# fcntl's request for a pipe's capacity (Linux).
+F_GETPIPE_SZ = 1032
 
 TRY_HELP = b"Try 'quarnevix --help' for more information.\n"
 
@@ -182,6 +187,38 @@ class ScriptModeTest(unittest.TestCase):
         left = len(os.listdir(self.tree))
         self.assertGreater(left, 0)
         self.assertLess(left, 3000)
+
+    def test_interrupt_stops_at_the_next_folder(self):
+        # More than the pipe and the program's buffer hold: the program is
+        # still at work, blocked on the full pipe, when the signal comes.
+        names = sorted(b"%040d" % i for i in range(4000))
+        make_tree(self.tree, empty=names)
+        full = b"".join(self.at(name) + b"\n" for name in names)
+        for action in ("--list", "--delete"):
+            with self.subTest(action=action):
+                process = subprocess.Popen([self.scratch.binary, action, self.tree],
+                                           env=self.scratch.environment(display=False),
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                pipe = process.stdout.fileno()
+                capacity = fcntl.fcntl(pipe, F_GETPIPE_SZ)
+                waiting = lambda: struct.unpack("i", fcntl.ioctl(pipe, termios.FIONREAD, b"\0" * 4))[0]  # noqa: E731
+                wait_until("a full pipe", waiting, lambda count: count >= capacity,
+                           gone=lambda: process.poll() is not None and "the program ended")
+                process.send_signal(signal.SIGINT)
+                out = process.stdout.read()
+                err = process.stderr.read()
+                process.stdout.close()
+                process.stderr.close()
+                process.wait(timeout=60)
+                self.assertEqual((process.returncode, err), (-signal.SIGINT, b""))
+                self.assertTrue(capacity < len(out) < len(full) and out.endswith(b"\n"), len(out))
+                printed = out.splitlines()
+                if action == "--list":
+                    self.assertEqual(out, full[:len(out)])
+                else:
+                    # The last found goes first; what was printed is all that went.
+                    self.assertEqual(printed, [self.at(name) for name in reversed(names)][:len(printed)])
+                    self.assertEqual(len(os.listdir(self.tree)), len(names) - len(printed))
 
 
 if __name__ == "__main__":
