@@ -42,6 +42,19 @@ class ScriptModeTest(unittest.TestCase):
                               cwd=self.scratch.root, input=stdin if stdin is not None else b"",
                               capture_output=True, timeout=60)
 
+    def start_script(self, *args):
+        """Starts quarnevix with args and no display, its output and errors
+        to pipes; the Popen."""
+        return subprocess.Popen([self.scratch.binary] + list(args), env=self.scratch.environment(display=False),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def end_of(self, process):
+        """Waits for a started run's end; its exit code and standard error."""
+        err = process.stderr.read()
+        process.stderr.close()
+        process.wait(timeout=60)
+        return process.returncode, err
+
     def at(self, relative):
         return os.path.join(self.tree, relative)
 
@@ -171,17 +184,11 @@ class ScriptModeTest(unittest.TestCase):
         make_tree(self.tree, empty=[b"%040d" % i for i in range(3000)])
         for action in ("--list", "--delete"):
             with self.subTest(action=action):
-                process = subprocess.Popen([self.scratch.binary, action, self.tree],
-                                           env=self.scratch.environment(display=False),
-                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                process = self.start_script(action, self.tree)
                 first = process.stdout.readline()
                 process.stdout.close()
-                err = process.stderr.read()
-                process.stderr.close()
-                process.wait(timeout=60)
                 self.assertEqual(first.rstrip(b"\n")[:-40], self.at(b""))
-                self.assertEqual(err, b"")
-                self.assertEqual(process.returncode, -signal.SIGPIPE)
+                self.assertEqual(self.end_of(process), (-signal.SIGPIPE, b""))
         # What --delete reported before the pipe closed is gone, and it stopped there.
         self.assertFalse(os.path.exists(first.rstrip(b"\n")))
         left = len(os.listdir(self.tree))
@@ -196,9 +203,7 @@ class ScriptModeTest(unittest.TestCase):
         full = b"".join(self.at(name) + b"\n" for name in names)
         for action in ("--list", "--delete"):
             with self.subTest(action=action):
-                process = subprocess.Popen([self.scratch.binary, action, self.tree],
-                                           env=self.scratch.environment(display=False),
-                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                process = self.start_script(action, self.tree)
                 pipe = process.stdout.fileno()
                 capacity = fcntl.fcntl(pipe, F_GETPIPE_SZ)
                 waiting = lambda: struct.unpack("i", fcntl.ioctl(pipe, termios.FIONREAD, b"\0" * 4))[0]  # noqa: E731
@@ -206,11 +211,8 @@ class ScriptModeTest(unittest.TestCase):
                            gone=lambda: process.poll() is not None and "the program ended")
                 process.send_signal(signal.SIGINT)
                 out = process.stdout.read()
-                err = process.stderr.read()
                 process.stdout.close()
-                process.stderr.close()
-                process.wait(timeout=60)
-                self.assertEqual((process.returncode, err), (-signal.SIGINT, b""))
+                self.assertEqual(self.end_of(process), (-signal.SIGINT, b""))
                 self.assertTrue(capacity < len(out) < len(full) and out.endswith(b"\n"), len(out))
                 printed = out.splitlines()
                 if action == "--list":
