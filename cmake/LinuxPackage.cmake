@@ -89,6 +89,10 @@ endforeach()
 # folder; the pages are those quarnevix_pages makes beside the built program.
 install(FILES ${LINUX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
 install(FILES ${MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The options' completion for bash, where bash-completion loads it by the
+# command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/cli/quarnevix.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarnevix)
 # Debian's place is share/doc/<package>, in lower case unlike the project's name.
 install(FILES ${COPYRIGHT_FILE} ${CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnevix)
 

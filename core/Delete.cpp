@@ -76,15 +76,34 @@ static int DeleteQualifyingFolder(void* folder)
     return DeleteDesktopIniFolder(folder, &tally);
 }
 
+// Opens the folder of line index for its deletion, its path read into
+// pathBuffer; NULL when there is no such line or no folder to delete.
+static void* OpenLineFolder(int index, int* length)
+{
+    char* path = core->pathBuffer;
+    *length = port->listText(index, path, port->rules.pathLimit + 1);
+    if (*length <= 0) return nullptr;
+    path[*length + 1] = 0;
+    return port->openDeletion(path, *length, core->walkStart < *length ? core->walkStart : *length);
+}
+
+int LineFolderQualifies(int index)
+{
+    int length;
+    void* folder = OpenLineFolder(index, &length);
+    if (!folder) return 0;
+    FolderTally tally;
+    int qualifies = StillQualifies(folder, &tally);
+    port->closeDeletion(folder);
+    return qualifies;
+}
+
 // Deletes the folder of line index and updates the line; returns the length
 // read from the line, negative when there is no such line.
 static int DeleteLine(int index)
 {
-    char* path = core->pathBuffer;
-    int length = port->listText(index, path, port->rules.pathLimit + 1);
-    if (length <= 0) return length;
-    path[length + 1] = 0;
-    void* folder = port->openDeletion(path, length, core->walkStart < length ? core->walkStart : length);
+    int length;
+    void* folder = OpenLineFolder(index, &length);
     if (!folder) return length;
     int outcome = DeleteQualifyingFolder(folder);
     port->closeDeletion(folder);

@@ -10,3 +10,8 @@ enum DeleteWhich {
 
 // Deletes the folders of the lines which names.
 void DeleteFolders(int which);
+
+// 1 when the folder of line index, opened as its deletion opens it and read
+// now through its handle, would be deleted: it still qualifies. Nothing on
+// disk or in the list changes.
+int LineFolderQualifies(int index);

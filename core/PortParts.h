@@ -7,8 +7,9 @@
 // Sets one entry of table to the shell's handler of that name.
 #define FILL_PORT_ENTRY(entry, handler) table->entry = handler;
 
-// Folder listings, the deletion's steps, folder times and the settings file.
-#define FILES_PORT_ENTRIES(ENTRY)           \
+// Folder listings, the deletion's steps and folder times: on Linux the
+// POSIX file layer's part, which every Linux shell shares.
+#define FOLDER_PORT_ENTRIES(ENTRY)          \
     ENTRY(openListing, OpenFolderListing)   \
     ENTRY(nextEntry, NextFolderEntry)       \
     ENTRY(closeListing, CloseListing)       \
@@ -24,9 +25,17 @@
     ENTRY(putBackFile, PutBack)             \
     ENTRY(dropSetAside, DropSetAside)       \
     ENTRY(deletionGone, DeletionGone)       \
-    ENTRY(closeDeletion, CloseDeletion)     \
-    ENTRY(readSettingsFile, ReadSettingsFile) \
+    ENTRY(closeDeletion, CloseDeletion)
+
+// The settings file.
+#define SETTINGS_FILE_PORT_ENTRIES(ENTRY)       \
+    ENTRY(readSettingsFile, ReadSettingsFile)   \
     ENTRY(writeSettingsFile, WriteSettingsFile)
+
+// Folders, the deletion and the settings file.
+#define FILES_PORT_ENTRIES(ENTRY) \
+    FOLDER_PORT_ENTRIES(ENTRY)    \
+    SETTINGS_FILE_PORT_ENTRIES(ENTRY)
 
 // The result list, the folder text and its history, the status line, the
 // buttons and check boxes, the stacking order and the times tip.

@@ -21,6 +21,8 @@ static const char usage[] =
     "Finds the empty folders under FOLDER and deletes them, into the trash or for good.\n"
     "With FOLDER the search starts at once. A folder whose name begins with '-'\n"
     "is given as ./-name, or after --.\n"
+    "Without a window, for scripts: quarnevix --list FOLDER or --delete FOLDER;\n"
+    "'quarnevix --list --help' tells more.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";

@@ -13,8 +13,8 @@
 # The Linux side builds the Linux program's runner and references
 # (build-bench-linux/), makes the same trees and a few more (1,000,000
 # folders, a /usr-like tree, a chain of 1,000 levels) and measures natively,
-# offscreen and on xcb under Xvfb: the search from process start to idle
-# against a bare sorted walk, find, fdfind and unsorted openat walks on one
+# offscreen and on xcb under Xvfb: the search from process start to idle,
+# and quarnevix --list from start to exit, against a bare sorted walk, find, fdfind and unsorted openat walks on one
 # thread and on eight, warm and with the caches dropped before each run (as
 # root), with the peak memory on the largest tree; the search with an
 # assistive-technology client attached, and where the program's time goes
@@ -106,7 +106,7 @@ if [ "$side" != win32 ]; then
     # The stretch reference of the search: fd, as Debian names it.
     command -v fdfind >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=fd-find tools/setup.sh linux
     cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
-    cmake --build build-bench-linux -j"$(nproc)" --target qx_linux_runner qx_linux_bare_window \
+    cmake --build build-bench-linux -j"$(nproc)" --target quarnevix qx_linux_runner qx_linux_bare_window \
         qx_linux_bare_walk qx_linux_openat_walk qx_linux_bare_delete qx_linux_probe >/dev/null
     if [ -n "$QX_BENCH_KEEP_TREES" ] && [ "$QX_BENCH_KEEP_TREES" != 0 ]; then
         work=${TMPDIR:-/tmp}/quarnevix-bench-linux

@@ -165,6 +165,8 @@ class Session:
 
     def __init__(self, build, work, out):
         self.bin = os.path.join(os.path.abspath(build), "bench", "linux")
+        # The program itself, for its mode without a window.
+        self.program = os.path.join(os.path.abspath(build), "quarnevix")
         self.work = os.path.abspath(work)
         self.out = out
         self.trees = os.path.join(self.work, "trees")
@@ -496,8 +498,9 @@ def check_agreement(name, sets, reference_names):
 
 # ---- measurements ------------------------------------------------------------
 
-WALKS = ("program", "bare", "find", "fdfind", "openat1", "openat8")
-WALK_LEGEND = ("bare: the bare sorted walk (getdents64 by path, sorted); find: find -type d -empty;"
+WALKS = ("program", "script", "bare", "find", "fdfind", "openat1", "openat8")
+WALK_LEGEND = ("script: quarnevix --list, process start to exit, its output to a file;"
+               " bare: the bare sorted walk (getdents64 by path, sorted); find: find -type d -empty;"
                " fdfind: fdfind -te -td -H -I; openat1: one thread, openat, no sort; openat%d: %d threads,"
                " openat, no sort" % (POOL_THREADS, POOL_THREADS))
 
@@ -547,11 +550,17 @@ def tool_walk(s, template, folder, wrapper=()):
     return {"ms": ms(run.launch, run.ended), "found": run.stdout.count(b"\n"), "output": run.stdout}
 
 
+def script_walk(s, folder, wrapper=()):
+    """The program without a window: quarnevix --list FOLDER, process start to exit."""
+    return tool_walk(s, [s.program, "--list", None], folder, wrapper)
+
+
 def search_jobs(s, folder, platform, with_tools):
     """The timed walks of one row, by name."""
     jobs = {"program": lambda: program_search(s, folder, platform),
             "bare": lambda: bare_walk(s, folder)}
     if with_tools:
+        jobs["script"] = lambda: script_walk(s, folder)
         jobs["find"] = lambda: tool_walk(s, FIND, folder)
         if shutil.which("fdfind"):
             jobs["fdfind"] = lambda: tool_walk(s, FDFIND, folder)
@@ -582,6 +591,8 @@ def check_found_sets(s, name, folder, platform, with_tools, expected):
     sets = {"program": lines_of(open(found("program"), "rb").read()),
             "bare": lines_of(open(found("bare"), "rb").read())}
     if with_tools:
+        sets["script"] = lines_of(script_walk(s, folder, wrapper)["output"])
+        peak("script")
         sets["find"] = lines_of(tool_walk(s, FIND, folder, wrapper)["output"])
         peak("find")
         if shutil.which("fdfind"):
@@ -651,7 +662,7 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
         "cold": cold,
         "peaks": agreed[1],
     }
-    for tool in ("find", "fdfind", "openat1", "openat8"):
+    for tool in ("script", "find", "fdfind", "openat1", "openat8"):
         if tool in results:
             r[tool] = median([x["ms"] for x in results[tool]])
     if name == "usr":
@@ -1046,6 +1057,11 @@ def search_lines(results, labels):
             " end to idle %.1f, processor %.1f; bare walk's own walk %.1f; runs %d" % (
                 p["main"], p["search_start"], p["painted"], p["search"], p["end_to_idle"], p["cpu_ms"],
                 r["bare"]["walk"], r["runs"]))
+        if "script" in r:
+            add(indent + "script (quarnevix --list) %.1f ms: / find %s, / fdfind %s, / the window's search %.2f" % (
+                r["script"], "%.2f" % ratio(r["script"], r["find"]) if "find" in r else "-",
+                "%.2f" % ratio(r["script"], r["fdfind"]) if "fdfind" in r else "-",
+                ratio(r["script"], p["search"])))
         add(indent + "%s agree on the %d folders" % (", ".join(w for w in WALKS if w == "program" or w in r),
                                                    r["found"]))
         if r["peaks"] and not r.get("cold"):
@@ -1192,6 +1208,14 @@ def table(results, header, labels):
                 "%.1f ms" % r["bare"]["ms"], "%.2fx" % q, "<= %gx" % limit, q <= limit)
         if name == "big" and not r.get("cold"):
             against(key, "search, " + tree_text(key), "find", "find -type d -empty", "< 1x (faster)", 1, True)
+        if "script" in r and not r.get("skipped"):
+            if "find" in r:
+                q = ratio(r["script"], r["find"])
+                row("search, %s, --list / find -type d -empty" % tree_text(key), "%.1f ms" % r["script"],
+                    "%.1f ms" % r["find"], "%.2fx" % q, "< 1x (faster)", q < 1)
+            q = ratio(r["script"], r["program"]["search"])
+            row("search, %s, --list / the window's search" % tree_text(key), "%.1f ms" % r["script"],
+                "%.1f ms" % r["program"]["search"], "%.2fx" % q, "<= 1.2x", q <= 1.2)
         if name == "chain":
             against(key, "search, " + tree_text(key), "find", "find -type d -empty", "<= 1.0x", 1)
         if name in ("big", "huge", "flat", "usr"):

@@ -110,7 +110,8 @@ done
 icons=share/icons/hicolor
 for file in bin/quarnevix share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             $icons/scalable/apps/$id.svg share/quarnevix/help/index.html share/man/man1/quarnevix.1.gz \
-            share/doc/quarnevix/copyright share/doc/quarnevix/changelog.gz; do
+            share/doc/quarnevix/copyright share/doc/quarnevix/changelog.gz \
+            share/bash-completion/completions/quarnevix; do
     [ -f "$usr/$file" ] || fail "the package holds no /usr/$file"
 done
 # Each PNG is the size its folder names (its IHDR's width and height are the
@@ -163,6 +164,17 @@ for page in "$help"/*.html; do
         [ -f "$help/$target" ] || fail "$(basename "$page") refers to $target, which the package lacks"
     done
 done
+
+# The bash completion, where bash-completion loads it by the command's name,
+# offers every option of the mode without a window that its help names.
+completion=$usr/share/bash-completion/completions/quarnevix
+if [ -f "$completion" ]; then
+    offered=$(bash -c '. "$1"; COMP_WORDS=(quarnevix --delete -); COMP_CWORD=2; _quarnevix; printf "%s\n" "${COMPREPLY[@]}"' \
+        sh "$completion" | sort)
+    named=$("$usr/bin/quarnevix" --list --help | grep -oE '^ +(-0, )?--[a-z-]+' | grep -oE -- '-0|--[a-z-]+' | sort)
+    [ -n "$named" ] && [ "$offered" = "$named" ] ||
+        fail "the bash completion offers '$(echo $offered)', the help names '$(echo $named)'"
+fi
 
 # The manual page: compressed with gzip -9n (no name, no time in its header),
 # the page the build wrote from docs/, with the version in its title line.
