@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "PosixFiles.h"
 #include "QtPort.h"
+#include "ReadAhead.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
 #include "../core/CoreState.h"
@@ -62,18 +63,23 @@ static int Answer(const ParsedArguments& parsed)
     return -1;
 }
 
-int AnswerEarlyArguments(int argc, char** argv)
-{
-    ParsedArguments parsed = ParseArguments(argc, argv);
-    if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
-    return Answer(parsed);
-}
-
 int AbsoluteFolder(const char* folder, char* out, int size)
 {
     char current[PATH_MAX];
     if (folder[0] != '/' && !CurrentFolderPath(current, sizeof(current))) return 0;
     return JoinCurrentFolder(out, size, folder[0] == '/' ? "/" : current, folder) >= 0;
+}
+
+int AnswerEarlyArguments(int argc, char** argv)
+{
+    ParsedArguments parsed = ParseArguments(argc, argv);
+    if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
+    // The start folder's listings are read while the window is being built;
+    // its search takes them up.
+    char folder[PATH_MAX];
+    if (parsed.action == RunWithArguments && parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder)))
+        StartReadAhead(folder);
+    return Answer(parsed);
 }
 
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)
