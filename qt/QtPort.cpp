@@ -204,12 +204,24 @@ static void PostCommand(unsigned id, int arg) { window->postCommand(id, NotifyCl
 static void HoldPainting() { window->holdPainting(); }
 static void ReleasePainting(int withScrollBars) { window->releasePainting(withScrollBars != 0); }
 
+// How often long work runs the whole event loop: the display's input, the
+// accessibility bus and timers wait at most this long. At the steps between,
+// only what was posted to the window thread is delivered (a key or click
+// posted, a queued command), which costs a fraction of the loop's pass.
+static const qint64 FullPumpNs = 4 * 1000 * 1000;
+
 // One pass of the event loop, never waiting. A close request that came
 // meanwhile ends the work at once and is carried out once it has unwound.
 static int PumpStep()
 {
+    static QElapsedTimer sinceFullPass;
     longWorkFilter->cancelKey = false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!sinceFullPass.isValid() || sinceFullPass.nsecsElapsed() >= FullPumpNs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sinceFullPass.start();
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
     if (window->takeCloseRequest()) {
         QTimer::singleShot(0, window, [] { window->close(); });
         return PumpClosing;
