@@ -95,6 +95,8 @@ struct Session {
     Node* root = nullptr;
     char rootPath[PATH_MAX];
     bool stop = false;
+    bool budgetFull = false;            // a worker waits for room in the budget
+    size_t listingBudget;
     size_t heldListings = 0;
     size_t heldBytes = 0;
     int heldFds = 0;
@@ -137,7 +139,18 @@ void SetReadAhead(int threads, int listings)
 // 1 when the workers may read one more listing now.
 static bool WithinBudget(const Session* s)
 {
-    return s->heldListings < listingBudget && s->heldBytes < BudgetBytes && s->heldFds < fdBudget;
+    return s->heldListings < s->listingBudget && s->heldBytes < BudgetBytes && s->heldFds < fdBudget;
+}
+
+// Wakes the workers held back by a full budget once a quarter of it is free
+// again, so that they read in batches rather than one listing a folder.
+static void WakeIfRoom(Session* s)
+{
+    if (!s->budgetFull || s->heldListings > s->listingBudget - s->listingBudget / 4 ||
+        s->heldBytes > BudgetBytes / 4 * 3 || s->heldFds > fdBudget / 4 * 3)
+        return;
+    s->budgetFull = false;
+    s->work.notify_all();
 }
 
 // Adds delta to the count of unfinished folders of every folder above node.
@@ -173,6 +186,7 @@ static void ChildOpened(Session* s, Node* parent)
     close(parent->fd);
     parent->fd = -1;
     s->heldFds--;
+    WakeIfRoom(s);
 }
 
 // Frees what the node read: its listing and the descriptor it holds.
@@ -409,7 +423,11 @@ static int TakeNode(Session* s, Node* node)
 // The folder a worker reads next, if the budget allows one; lock held.
 static Node* NextToRead(Session* s)
 {
-    if (!s->root || !WithinBudget(s)) return nullptr;
+    if (!s->root) return nullptr;
+    if (!WithinBudget(s)) {
+        s->budgetFull = true;
+        return nullptr;
+    }
     return s->root->state == Pending ? s->root : FindPending(s->root);
 }
 
@@ -473,6 +491,7 @@ static Session* BeginSession(const char* path)
     Session* s = new (std::nothrow) Session;
     if (!s) return nullptr;
     memcpy(s->rootPath, path, length + 1);
+    s->listingBudget = listingBudget;
     // The walk names the root "" and its entries "/name".
     int walkLength = length == 1 && path[0] == '/' ? 0 : (int)length;
     memcpy(s->walkPath, path, (size_t)walkLength);
@@ -540,7 +559,7 @@ static int GiveNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold, 
     node->state = Walked;
     s->heldListings--;
     s->heldBytes -= node->bytes;
-    s->work.notify_all();
+    WakeIfRoom(s);
     *handle = node;
     return 1;
 }
@@ -592,7 +611,7 @@ int OpenAheadListing(const char* path, int followLink, void** handle)
     std::unique_lock<std::mutex> hold(s->lock);
     Node* child = ChildFor(s, top, path);
     if (!child) {
-        s->work.notify_all();   // what it passed by is freed
+        WakeIfRoom(s);   // what it passed by is freed
         return 0;
     }
     if (!GiveNode(s, child, hold, handle)) return 0;
@@ -632,7 +651,7 @@ void CloseAheadListing(void* handle)
         } else {
             std::lock_guard<std::mutex> hold(s->lock);
             Drop(s, node);
-            s->work.notify_all();
+            WakeIfRoom(s);
         }
         if (top == handle) return;
     }
