@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <mutex>
+#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -32,6 +33,8 @@ enum {
     BudgetBytes = 48 * 1024 * 1024,     // their memory at most, before the last reads finish
     FirstRecordBytes = 64 * 1024,       // a worker's record buffer at first
     MinReadBytes = 32 * 1024,           // room left for one more read of records
+    BatchSize = 16,                     // folders a worker takes at once
+    SpinTries = 2000,                   // the walk's tries for the lock before it sleeps
     ReservedFds = 256                   // descriptors left to the rest of the program
 };
 
@@ -102,10 +105,13 @@ struct Session {
     int heldFds = 0;
     int pending = 0;
     int reading = 0;
+    int idle = 0;                       // workers waiting for something to read
     // The walk's open listings, outermost first, and the path of the
     // innermost node among them.
     std::vector<void*> walkStack;
     char walkPath[PATH_MAX];
+    std::vector<Node*> closed;          // left by the walk, dropped at its next locked step
+    std::vector<void*> garbage;         // memory let go under lock, freed by a worker outside it
 };
 
 Session* session;
@@ -133,7 +139,7 @@ int ReadAheadThreads()
 void SetReadAhead(int threads, int listings)
 {
     threadsWanted = threads;
-    listingBudget = listings > 0 ? (size_t)listings : DefaultListings;
+    listingBudget = listings > 0 ? (size_t)listings : (size_t)DefaultListings;
 }
 
 // 1 when the workers may read one more listing now.
@@ -189,10 +195,25 @@ static void ChildOpened(Session* s, Node* parent)
     WakeIfRoom(s);
 }
 
+// Lets memory go under lock: a worker frees it once it has let go of the
+// lock, so that the walk neither frees what workers allocated nor waits for
+// their allocator.
+static void Discard(Session* s, void* block)
+{
+    if (block) s->garbage.push_back(block);
+}
+
+// Frees what the garbage held; no lock held.
+static void FreeAll(std::vector<void*>& blocks)
+{
+    for (void* block : blocks) free(block);
+    blocks.clear();
+}
+
 // Frees what the node read: its listing and the descriptor it holds.
 static void FreeListing(Session* s, Node* node)
 {
-    free(node->entries);
+    Discard(s, node->entries);
     node->entries = nullptr;
     node->count = node->next = 0;
     if (node->fd >= 0) {
@@ -227,10 +248,10 @@ static void Release(Session* s, Node* node)
 {
     if (--node->refs > 0) return;
     FreeListing(s, node);
-    free(node->children);
+    Discard(s, node->children);
     Node* parent = node->parent;
     if (parent) parent->children[node->index] = nullptr;
-    free(node);
+    Discard(s, node);
     if (parent) Release(s, parent);
 }
 
@@ -403,7 +424,8 @@ static void FinishNode(Session* s, Node* node, Listed* listed)
         s->heldBytes += node->bytes;
         node->refs += listed->childCount;
         CountUnfinished(node, listed->childCount - 1);
-        if (listed->childCount > 0) s->work.notify_all();
+        // One idle worker woken for each folder to read, not all for every one.
+        for (int i = std::min(listed->childCount, s->idle); i > 0; i--) s->work.notify_one();
     }
     Release(s, node);   // the reader's hold
     s->ready.notify_all();
@@ -431,20 +453,41 @@ static Node* NextToRead(Session* s)
     return s->root->state == Pending ? s->root : FindPending(s->root);
 }
 
-// A worker: reads the earliest waiting folder while the budget allows, until stopped.
+// A worker: reads the earliest waiting folders while the budget allows,
+// until stopped. It takes a few at once and puts them into the tree as soon
+// as the lock is free, so that the walk and the workers seldom wait for it.
 static void Work(Session* s)
 {
+    pthread_setname_np(pthread_self(), "read-ahead");
+    Node* batch[BatchSize];
+    int parentFds[BatchSize];
+    Listed listed[BatchSize];
+    std::vector<void*> garbage;
     std::unique_lock<std::mutex> hold(s->lock);
     for (;;) {
-        Node* node = nullptr;
-        while (!s->stop && !(node = NextToRead(s))) s->work.wait(hold);
+        while (!s->stop && !(batch[0] = NextToRead(s))) {
+            s->idle++;
+            s->work.wait(hold);
+            s->idle--;
+        }
         if (s->stop) return;
-        int parentFd = TakeNode(s, node);
+        int count = 0;
+        do {
+            parentFds[count] = TakeNode(s, batch[count]);
+            count++;
+        } while (count < BatchSize && (batch[count] = NextToRead(s)));
+        garbage.swap(s->garbage);
         hold.unlock();
-        Listed listed;
-        ReadNode(s, node, parentFd, &listed);
+        FreeAll(garbage);
+        int finished = 0;
+        for (int i = 0; i < count; i++) {
+            ReadNode(s, batch[i], parentFds[i], &listed[i]);
+            if (i + 1 == count || !hold.try_lock()) continue;
+            for (; finished <= i; finished++) FinishNode(s, batch[finished], &listed[finished]);
+            hold.unlock();
+        }
         hold.lock();
-        FinishNode(s, node, &listed);
+        for (; finished < count; finished++) FinishNode(s, batch[finished], &listed[finished]);
     }
 }
 
@@ -478,6 +521,7 @@ static void EndSession()
     s->work.notify_all();
     for (std::thread& worker : s->workers) worker.join();
     if (s->root) FreeTree(s, s->root);
+    FreeAll(s->garbage);
     delete s;
     session = nullptr;
 }
@@ -584,6 +628,37 @@ static Node* ChildFor(Session* s, Node* top, const char* path)
     return nullptr;
 }
 
+// Tells the processor that this thread spins.
+static inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Takes the lock for the walk, trying for a moment before it sleeps: the
+// workers hold it briefly, and a sleep and a wake-up would cost the walk
+// more than its whole step.
+static void LockSpinning(Session* s)
+{
+    for (int i = 0; i < SpinTries; i++) {
+        if (s->lock.try_lock()) return;
+        CpuPause();
+    }
+    s->lock.lock();
+}
+
+// Drops the folders the walk has closed since its last locked step; lock held.
+static void DropClosed(Session* s)
+{
+    if (s->closed.empty()) return;
+    for (Node* node : s->closed) Drop(s, node);
+    s->closed.clear();
+    WakeIfRoom(s);
+}
+
 int OpenAheadListing(const char* path, int followLink, void** handle)
 {
     Session* s = session;
@@ -608,7 +683,9 @@ int OpenAheadListing(const char* path, int followLink, void** handle)
     if (!s || s->walkStack.empty()) return 0;
     Node* top = (Node*)s->walkStack.back();
     if (top->tag != AheadListingTag) return 0;
-    std::unique_lock<std::mutex> hold(s->lock);
+    LockSpinning(s);
+    std::unique_lock<std::mutex> hold(s->lock, std::adopt_lock);
+    DropClosed(s);
     Node* child = ChildFor(s, top, path);
     if (!child) {
         WakeIfRoom(s);   // what it passed by is freed
@@ -646,12 +723,11 @@ void CloseAheadListing(void* handle)
         if (node->tag != AheadListingTag) {
             CloseArenaListing(top);
         } else if (node == s->root) {
+            s->closed.clear();   // freed with the tree
             EndSession();
             return;
         } else {
-            std::lock_guard<std::mutex> hold(s->lock);
-            Drop(s, node);
-            WakeIfRoom(s);
+            s->closed.push_back(node);
         }
         if (top == handle) return;
     }
