@@ -35,6 +35,8 @@ enum {
     MinReadBytes = 32 * 1024,           // room left for one more read of records
     BatchSize = 16,                     // folders a worker takes at once
     SpinTries = 2000,                   // the walk's tries for the lock before it sleeps
+    WaitRounds = 32,                    // the walk's looks at a folder being read before it sleeps,
+    RoundPauses = 64,                   // this many spins apart
     ReservedFds = 256                   // descriptors left to the rest of the program
 };
 
@@ -569,13 +571,44 @@ void StartReadAhead(const char* path)
     BeginSession(trimmed);
 }
 
+// Tells the processor that this thread spins.
+static inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Takes the lock for the walk, trying for a moment before it sleeps: the
+// workers hold it briefly, and a sleep and a wake-up would cost the walk
+// more than its whole step.
+static void LockSpinning(std::unique_lock<std::mutex>& hold)
+{
+    for (int i = 0; i < SpinTries; i++) {
+        if (hold.try_lock()) return;
+        CpuPause();
+    }
+    hold.lock();
+}
+
 // Waits until the node is read, reading it on the walk's own thread when no
 // worker has taken it yet; lock held.
 static void AwaitNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold)
 {
+    int rounds = 0;
     while (node->state == Pending || node->state == Reading) {
         if (node->state == Reading) {
-            s->ready.wait(hold);
+            // A worker is reading it: most reads end within microseconds,
+            // sooner than a sleep and a wake-up would.
+            if (rounds++ < WaitRounds) {
+                hold.unlock();
+                for (int i = 0; i < RoundPauses; i++) CpuPause();
+                LockSpinning(hold);
+            } else {
+                s->ready.wait(hold);
+            }
             continue;
         }
         int parentFd = TakeNode(s, node);
@@ -628,28 +661,6 @@ static Node* ChildFor(Session* s, Node* top, const char* path)
     return nullptr;
 }
 
-// Tells the processor that this thread spins.
-static inline void CpuPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
-// Takes the lock for the walk, trying for a moment before it sleeps: the
-// workers hold it briefly, and a sleep and a wake-up would cost the walk
-// more than its whole step.
-static void LockSpinning(Session* s)
-{
-    for (int i = 0; i < SpinTries; i++) {
-        if (s->lock.try_lock()) return;
-        CpuPause();
-    }
-    s->lock.lock();
-}
-
 // Drops the folders the walk has closed since its last locked step; lock held.
 static void DropClosed(Session* s)
 {
@@ -683,8 +694,8 @@ int OpenAheadListing(const char* path, int followLink, void** handle)
     if (!s || s->walkStack.empty()) return 0;
     Node* top = (Node*)s->walkStack.back();
     if (top->tag != AheadListingTag) return 0;
-    LockSpinning(s);
-    std::unique_lock<std::mutex> hold(s->lock, std::adopt_lock);
+    std::unique_lock<std::mutex> hold(s->lock, std::defer_lock);
+    LockSpinning(hold);
     DropClosed(s);
     Node* child = ChildFor(s, top, path);
     if (!child) {
