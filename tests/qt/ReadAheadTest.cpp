@@ -132,12 +132,15 @@ TEST_F(PosixFilesReadAheadTest, FoldersChangedAfterTheyWereReadAhead)
         std::string expected = Walk(root);
         SetReadAhead(4, 0);
         SetReadAheadSeam(CallAtFolder);
+        bool changed = false;
         atFolder = [&](const char* path) {
             if (At("a") != path) return;
             AwaitReadAhead();
             c.change(At("b"), At("elsewhere"));
+            changed = true;
         };
         EXPECT_EQ(Walk(root), expected);
+        EXPECT_TRUE(changed) << "the walk was given the folder read ahead";
         atFolder = nullptr;
     }
 }
