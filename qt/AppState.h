@@ -3,6 +3,7 @@
 #pragma once
 #include "../core/CoreState.h"
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QSize>
 
@@ -12,6 +13,7 @@ class QObject;
 struct AppState : CoreState {
     MainWindow* window;             // the main window the port works
     QObject* longWorkFilter;        // sees every event first while long work runs
+    QElapsedTimer sinceFullPump;    // since long work last ran the whole event loop
 
     QByteArray clipboardBlock;      // the block being filled for the clipboard
     QList<QByteArray> clipboardPaths;   // the exact paths copied into it

@@ -49,13 +49,24 @@ static void HoldPainting() { app.window->holdPainting(); }
 // Draws the status line and the list as they stand, and lets them draw again.
 static void ReleasePainting(int withScrollBars) { app.window->releasePainting(withScrollBars != 0); }
 
+// How often long work runs the whole event loop: the display's input, the
+// accessibility bus and timers wait at most this long. At the steps between,
+// only what was posted to the window thread is delivered (a key or click
+// posted, a queued command), which costs a fraction of the loop's pass.
+static const qint64 FullPumpNs = 4 * 1000 * 1000;
+
 // One pass of the event loop, never waiting. A close request that came
 // meanwhile ends the work at once and is carried out once it has unwound.
 static int PumpStep()
 {
     LongWorkFilter* filter = Filter();
     filter->cancelKey = false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!app.sinceFullPump.isValid() || app.sinceFullPump.nsecsElapsed() >= FullPumpNs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        app.sinceFullPump.start();
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
     if (app.window->takeCloseRequest()) {
         QTimer::singleShot(0, app.window, [] { app.window->close(); });
         return PumpClosing;

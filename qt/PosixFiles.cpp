@@ -1,5 +1,6 @@
 // Folder listings, path kinds, removal and folder times over Linux calls.
 #include "PosixFiles.h"
+#include "ReadAhead.h"
 #include "../core/NameMatch.h"
 #include <algorithm>
 #include <dirent.h>
@@ -25,6 +26,7 @@ enum {
     MinReadBytes = 32 * 1024,
     FirstEntryCapacity = 1024,
     FirstSlots = 16,        // block and listing pointers at first
+    ArenaListingTag = 0x4C495354,
     // What stays allocated for the next walk once every listing is closed;
     // a huge folder's share beyond it goes back.
     KeptBlocks = 4,
@@ -39,6 +41,7 @@ struct Entry {
 
 // An open listing: its share of the arena's stacks.
 struct Listing {
+    int tag;                // ArenaListingTag, where the read-ahead's listings have theirs
     size_t depth;           // its place among the open listings
     size_t firstEntry;      // its entries in the index
     size_t entryCount;
@@ -124,6 +127,7 @@ static Listing* PushListing()
         arena.listings[arena.listingCount++] = fresh;
     }
     Listing* listing = arena.listings[arena.openCount];
+    listing->tag = ArenaListingTag;
     listing->depth = arena.openCount;
     listing->firstEntry = arena.entryTop;
     listing->entryCount = 0;
@@ -241,10 +245,13 @@ void* OpenListing(const char* path, int followLink)
     char trimmed[PATH_MAX];
     path = WithoutTrailingSlash(path, trimmed);
     if (!path) return NULL;
+    void* ahead;
+    if (OpenAheadListing(path, followLink, &ahead)) return ahead;
     int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) return NULL;
     Listing* listing = ReadListingOf(fd);
     close(fd);
+    NoteArenaListing(listing);
     return listing;
 }
 
@@ -252,6 +259,7 @@ int NextEntry(void* handle, const char** name, int* isFolder)
 {
     Listing* listing = (Listing*)handle;
     if (!listing) return -1;
+    if (listing->tag == AheadListingTag) return NextAheadEntry(handle, name, isFolder);
     if (listing->nextEntry < listing->entryCount) {
         const Entry& entry = arena.entries[listing->firstEntry + listing->nextEntry++];
         *name = entry.name;
@@ -262,6 +270,12 @@ int NextEntry(void* handle, const char** name, int* isFolder)
 }
 
 void CloseListing(void* handle)
+{
+    if (IsAheadOpen(handle)) CloseAheadListing(handle);
+    else CloseArenaListing(handle);
+}
+
+void CloseArenaListing(void* handle)
 {
     Listing* listing = (Listing*)handle;
     // A handle that is not open (closed already with an outer one) is left alone.

@@ -1,5 +1,6 @@
 // The Linux file operations the search, the deletion and the times tip go
-// through. Plain C++ over POSIX and Linux calls, for one thread.
+// through. Plain C++ over POSIX and Linux calls, called from one thread; a
+// walk's listings may come from the read-ahead's workers (ReadAhead.h).
 #pragma once
 #include "../core/Port.h"
 #include "../core/TimesFormat.h"
@@ -15,7 +16,9 @@ struct FolderTimesRecord {
 // trailing '/' allowed) and closes the folder again. Returns NULL when it
 // can't be listed: no access, gone, not a folder, too long, or a symbolic
 // link unless followLink is set. Listings are nested strictly last-opened,
-// first-closed, as a depth-first walk opens them.
+// first-closed, as a depth-first walk opens them. Opening with followLink
+// starts a walk: the folders it then enters below, in order, are read ahead
+// (ReadAhead.h) until that first listing is closed.
 void* OpenListing(const char* path, int followLink);
 
 // The next entry of a listing in byte order of the names, without "." and

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "PosixFiles.h"
 #include "QtPort.h"
+#include "ReadAhead.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
 #include "AppState.h"
@@ -66,6 +67,11 @@ int AnswerEarlyArguments(int argc, char** argv)
 {
     ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
+    // The start folder's listings are read while the window is being built;
+    // its search takes them up.
+    char folder[PATH_MAX];
+    if (parsed.action == RunWithArguments && parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder)))
+        StartReadAhead(folder);
     return Answer(parsed);
 }
 

@@ -5,7 +5,8 @@
 class MainWindow;
 
 // Answers --help, --version and a wrong argument, before any display is
-// needed; -1 when the program is to start. Qt's own options pass.
+// needed; -1 when the program is to start. Qt's own options pass. A start
+// folder's listings begin to be read ahead at once.
 int AnswerEarlyArguments(int argc, char** argv);
 
 // Once QApplication has taken its own options: answers what is left of the

@@ -2,6 +2,7 @@
 // that change right before their turn: nothing that is no longer empty is
 // ever deleted, and nothing is lost.
 #include "ShellHarness.h"
+#include "ReadAhead.h"
 #include "ResultList.h"
 #include "../../core/Commands.h"
 #include <QAction>
@@ -171,6 +172,32 @@ TEST_F(DeleteTest, ForGoodTheSelectedFoldersGoAndAChangedOneStays)
     EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 }) << "the refused line stays selected";
     EXPECT_EQ(Status(), "1 / 2 Folders");
     EXPECT_EQ(window->deleteButton()->text(), "Delete");
+}
+
+// A folder read ahead while empty and filled before the walk reached it is
+// listed, as it was read; its deletion reads it again and keeps it.
+TEST_F(DeleteTest, AFolderFilledAfterItWasReadAheadStays)
+{
+    static std::string filled;
+    tree.Make({ "a/", "b/" });
+    filled = tree.Path("b/late.txt");
+    SetReadAhead(4, 0);
+    SetReadAheadSeam([](const char* path) {
+        if (strcmp(strrchr(path, '/'), "/a") != 0) return;
+        AwaitReadAhead();
+        fclose(fopen(filled.c_str(), "w"));
+    });
+    Search(tree.Root());
+    SetReadAheadSeam(nullptr);
+    SetReadAhead(0, 0);
+    ASSERT_TRUE(tree.Exists("b/late.txt"));
+    ASSERT_EQ(Lines(), (std::vector<std::string>{ tree.Path("a"), tree.Path("b") }));
+    Trigger(IDM_SELALL);
+    Click(window->deleteButton());
+    Pump();
+    EXPECT_FALSE(tree.Exists("a"));
+    EXPECT_TRUE(tree.Exists("b/late.txt"));
+    EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("b") });
 }
 
 TEST_F(DeleteTest, IntoTheTrashWithItsInfoAndNothingLost)

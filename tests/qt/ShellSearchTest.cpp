@@ -2,6 +2,7 @@
 // and every way of cancelling it.
 #include "ShellHarness.h"
 #include "FolderCombo.h"
+#include "ReadAhead.h"
 #include "ResultList.h"
 #include "../shared/WalkCases.h"
 #include "../../core/Commands.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,17 +32,32 @@ std::vector<std::string> Expected(const WalkCase& c, const std::string& root)
     return lines;
 }
 
+// With the listings read on the walk's thread, and read ahead by workers.
 TEST_F(SearchTest, SharedWalkCasesOnRealFolders)
 {
-    for (const WalkCase& c : walkCases) {
-        SCOPED_TRACE(c.name);
-        TempTree cases;
-        cases.Make(c.tree);
-        if (window->dsktpIniBox()->isChecked() != (c.dsktpIni != 0)) Click(window->dsktpIniBox());
-        if (window->oneStageBox()->isChecked() != (c.oneStage != 0)) Click(window->oneStageBox());
-        Search(cases.Root());
-        EXPECT_EQ(Lines(), Expected(c, cases.Root()));
+    for (int threads : { 1, 4 }) {
+        SetReadAhead(threads, 0);
+        for (const WalkCase& c : walkCases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            TempTree cases;
+            cases.Make(c.tree);
+            if (window->dsktpIniBox()->isChecked() != (c.dsktpIni != 0)) Click(window->dsktpIniBox());
+            if (window->oneStageBox()->isChecked() != (c.oneStage != 0)) Click(window->oneStageBox());
+            Search(cases.Root());
+            EXPECT_EQ(Lines(), Expected(c, cases.Root()));
+        }
     }
+    SetReadAhead(0, 0);
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (tasks && readdir(tasks)) count++;
+    if (tasks) closedir(tasks);
+    return count - 2;
 }
 
 TEST_F(SearchTest, PosixPathsAndNames)
@@ -148,6 +165,25 @@ TEST_F(SearchTest, EveryCancelStopsAtTheNextFolderAndCarriesNothingOut)
         EXPECT_EQ(window->searchButton()->text(), "Search");
         EXPECT_EQ(History()[0], tree.Root()) << "found something: the folder enters the history";
     }
+}
+
+// Escape while workers read far ahead: the search ends at the next folder,
+// no worker is left running and nothing more is read.
+TEST_F(SearchTest, ACancelWhileWorkersReadStopsThemAll)
+{
+    for (int i = 0; i < 40; i++)
+        for (int j = 0; j < 20; j++) tree.Make({ "d" + std::to_string(10 + i) + "/e" + std::to_string(10 + j) + "/" });
+    SetReadAhead(8, 0);
+    int threads = ThreadCount();
+    AtListing(5, [this] { PostKey(window->resultList(), Qt::Key_Escape); });
+    Search(tree.Root());
+    EXPECT_EQ(pauses, std::vector<int>{ 811 });
+    EXPECT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(ThreadCount(), threads);
+    size_t read = ListingsReadAhead();
+    Pump(20);
+    EXPECT_EQ(ListingsReadAhead(), read);
+    SetReadAhead(0, 0);
 }
 
 TEST_F(SearchTest, KeysTypedDuringTheSearchGiveNoCharacters)

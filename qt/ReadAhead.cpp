@@ -1,0 +1,793 @@
+// Listings read ahead of the walk: a tree of the folders the walk will enter,
+// each node read once by a worker (or by the walk when it gets there first),
+// and freed as the walk leaves it. Workers always take the earliest folder
+// in walk order that is still waiting, so that what they hold is what the
+// walk needs next.
+#include "ReadAhead.h"
+#include "PosixFiles.h"
+#include "../core/NameMatch.h"
+#include "../core/PathRules.h"
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <mutex>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum {
+    MostThreads = 8,                    // workers at most, whatever the machine has
+    MostThreadsAsked = 64,              // the most QUARNEVIX_THREADS may ask for
+    DefaultListings = 4096,             // listings held ahead at most
+    BudgetBytes = 48 * 1024 * 1024,     // their memory at most, before the last reads finish
+    FirstRecordBytes = 64 * 1024,       // a worker's record buffer at first
+    MinReadBytes = 32 * 1024,           // room left for one more read of records
+    BatchSize = 16,                     // folders a worker takes at once
+    SpinTries = 2000,                   // the walk's tries for the lock before it sleeps
+    WaitRounds = 32,                    // the walk's looks at a folder being read before it sleeps,
+    RoundPauses = 64,                   // this many spins apart
+    ReservedFds = 256                   // descriptors left to the rest of the program
+};
+
+// Where a folder of the tree stands.
+enum NodeState {
+    Pending,        // waiting to be read
+    Reading,        // a worker or the walk reads it now
+    Read,           // its listing is held for the walk
+    Unlistable,     // it could not be opened: the walk gets no listing
+    Unheld,         // out of descriptors or memory: the walk reads it itself
+    Walked          // the walk has it open
+};
+
+struct AheadEntry {
+    const char* name;
+    int isFolder;
+};
+
+struct Node {
+    int tag;                // AheadListingTag: the walk's handle
+    int state;
+    int dropped;            // the walk has passed it by
+    int refs;               // its own hold until dropped or closed, a reader's, one per live child
+    int fd;                 // held open while some child is not yet opened; -1 none
+    int unopened;           // children not yet opened
+    int unfinished;         // folders below it waiting or being read
+    int pathLength;         // the path's bytes as the walk names it
+    int index;              // its place among its parent's children
+    int broken;             // the listing broke off
+    int error;              // errno of the failed open or the break, for the walk to see
+    Node* parent;
+    AheadEntry* entries;    // sorted, names behind them in the same block
+    size_t count;
+    size_t next;
+    size_t bytes;           // counted against the budget while held for the walk
+    Node** children;
+    int childCount;
+    int walkCursor;         // children before it the walk has entered or passed
+    int takeCursor;         // children before it have nothing left to read
+    char name[1];
+};
+
+// What one read gave, before it joins the tree.
+struct Listed {
+    int fd;
+    int openError;
+    AheadEntry* entries;
+    size_t count;
+    int broken;
+    int readError;          // errno behind broken
+    size_t bytes;
+    Node** children;
+    int childCount;
+};
+
+// One walk's read-ahead. The walk's stack is the walk's thread's alone;
+// everything else is under lock.
+struct Session {
+    std::mutex lock;
+    std::condition_variable work;       // something to read, or stop
+    std::condition_variable ready;      // a read finished
+    std::vector<std::thread> workers;
+    Node* root = nullptr;
+    char rootPath[PATH_MAX];
+    bool stop = false;
+    bool budgetFull = false;            // a worker waits for room in the budget
+    size_t listingBudget;
+    size_t heldListings = 0;
+    size_t heldBytes = 0;
+    int heldFds = 0;
+    int pending = 0;
+    int reading = 0;
+    int idle = 0;                       // workers waiting for something to read
+    // The walk's open listings, outermost first, and the path of the
+    // innermost node among them.
+    std::vector<void*> walkStack;
+    char walkPath[PATH_MAX];
+    std::vector<Node*> closed;          // left by the walk, dropped at its next locked step
+    std::vector<void*> garbage;         // memory let go under lock, freed by a worker outside it
+};
+
+Session* session;
+int threadsWanted;
+size_t listingBudget = DefaultListings;
+int fdBudget;
+std::atomic<size_t> listingsRead{ 0 };
+void (*walkSeam)(const char* path);
+
+}  // namespace
+
+int ReadAheadThreads()
+{
+    if (threadsWanted > 0) return threadsWanted;
+    const char* asked = getenv("QUARNEVIX_THREADS");
+    if (asked && *asked) {
+        char* end;
+        long count = strtol(asked, &end, 10);
+        if (!*end && count >= 1 && count <= MostThreadsAsked) return (int)count;
+    }
+    int cores = (int)std::thread::hardware_concurrency();
+    return std::max(1, std::min(cores, (int)MostThreads));
+}
+
+void SetReadAhead(int threads, int listings)
+{
+    threadsWanted = threads;
+    listingBudget = listings > 0 ? (size_t)listings : (size_t)DefaultListings;
+}
+
+// 1 when the workers may read one more listing now.
+static bool WithinBudget(const Session* s)
+{
+    return s->heldListings < s->listingBudget && s->heldBytes < BudgetBytes && s->heldFds < fdBudget;
+}
+
+// Wakes the workers held back by a full budget once a quarter of it is free
+// again, so that they read in batches rather than one listing a folder.
+static void WakeIfRoom(Session* s)
+{
+    if (!s->budgetFull || s->heldListings > s->listingBudget - s->listingBudget / 4 ||
+        s->heldBytes > BudgetBytes / 4 * 3 || s->heldFds > fdBudget / 4 * 3)
+        return;
+    s->budgetFull = false;
+    s->work.notify_all();
+}
+
+// Adds delta to the count of unfinished folders of every folder above node.
+static void CountUnfinished(Node* node, int delta)
+{
+    for (Node* above = node->parent; above; above = above->parent) above->unfinished += delta;
+}
+
+// A new node waiting to be read, named name (length bytes), under parent.
+static Node* NewNode(Node* parent, const char* name, size_t length, int pathLength, int index)
+{
+    Node* node = (Node*)malloc(offsetof(Node, name) + length + 1);
+    if (!node) return nullptr;
+    memset(node, 0, offsetof(Node, name));
+    node->tag = AheadListingTag;
+    node->state = Pending;
+    node->refs = 1;
+    node->fd = -1;
+    node->pathLength = pathLength;
+    node->index = index;
+    node->parent = parent;
+    memcpy(node->name, name, length);
+    node->name[length] = 0;
+    return node;
+}
+
+static void Release(Session* s, Node* node);
+
+// Closes the node's descriptor once no child needs it any more.
+static void ChildOpened(Session* s, Node* parent)
+{
+    if (!parent || --parent->unopened > 0 || parent->fd < 0) return;
+    close(parent->fd);
+    parent->fd = -1;
+    s->heldFds--;
+    WakeIfRoom(s);
+}
+
+// Lets memory go under lock: a worker frees it once it has let go of the
+// lock, so that the walk neither frees what workers allocated nor waits for
+// their allocator.
+static void Discard(Session* s, void* block)
+{
+    if (block) s->garbage.push_back(block);
+}
+
+// Frees what the garbage held; no lock held.
+static void FreeAll(std::vector<void*>& blocks)
+{
+    for (void* block : blocks) free(block);
+    blocks.clear();
+}
+
+// Frees what the node read: its listing and the descriptor it holds.
+static void FreeListing(Session* s, Node* node)
+{
+    Discard(s, node->entries);
+    node->entries = nullptr;
+    node->count = node->next = 0;
+    if (node->fd >= 0) {
+        close(node->fd);
+        node->fd = -1;
+        s->heldFds--;
+    }
+}
+
+// The walk has passed the node by, or left it: nothing of it is needed any more.
+static void Drop(Session* s, Node* node)
+{
+    if (node->dropped) return;
+    node->dropped = 1;
+    if (node->state == Pending || node->state == Reading) CountUnfinished(node, -1);
+    if (node->state == Pending) {
+        s->pending--;
+        ChildOpened(s, node->parent);
+    }
+    if (node->state == Read) {
+        s->heldListings--;
+        s->heldBytes -= node->bytes;
+    }
+    for (int i = node->walkCursor; i < node->childCount; i++)
+        if (node->children[i]) Drop(s, node->children[i]);
+    if (node->state != Reading) FreeListing(s, node);
+    Release(s, node);
+}
+
+// Lets go of one hold on the node; the last frees it and lets go of its parent's.
+static void Release(Session* s, Node* node)
+{
+    if (--node->refs > 0) return;
+    FreeListing(s, node);
+    Discard(s, node->children);
+    Node* parent = node->parent;
+    if (parent) parent->children[node->index] = nullptr;
+    Discard(s, node);
+    if (parent) Release(s, parent);
+}
+
+// The earliest folder in walk order below node that waits to be read.
+static Node* FindPending(Node* node)
+{
+    if (node->unfinished == 0) return nullptr;
+    bool passed = true;   // every child before this one has nothing left
+    for (int i = node->takeCursor; i < node->childCount; i++) {
+        Node* child = node->children[i];
+        if (child && child->state == Pending) return child;
+        bool done = !child || (child->state != Reading && child->unfinished == 0);
+        if (done) {
+            if (passed) node->takeCursor = i + 1;
+            continue;
+        }
+        passed = false;
+        if (child->state == Reading) continue;
+        if (Node* found = FindPending(child)) return found;
+    }
+    return nullptr;
+}
+
+// 1 for a real directory, for file systems that leave the type out of the listing.
+static int IsFolderAt(int folderFd, const char* name)
+{
+    struct stat st;
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    return S_ISDIR(st.st_mode);
+}
+
+static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
+{
+    return strcmp(a.name, b.name) < 0;
+}
+
+// Reads the whole listing of the open folder fd, sorted, and makes a
+// waiting node for each subfolder the walk will enter; no lock held.
+static void ReadRecords(Node* node, Listed* out)
+{
+    static thread_local std::vector<char> records;
+    size_t used = 0;
+    for (;;) {
+        if (records.size() - used < MinReadBytes) {
+            try {
+                records.resize(std::max(records.size() * 2, (size_t)FirstRecordBytes));
+            } catch (...) {
+                out->broken = 1;
+                out->readError = ENOMEM;
+                break;
+            }
+        }
+        ssize_t got = getdents64(out->fd, records.data() + used, records.size() - used);
+        if (got == 0) break;
+        if (got < 0) {
+            out->broken = 1;
+            out->readError = errno;
+            break;
+        }
+        used += (size_t)got;
+    }
+    size_t count = 0, nameBytes = 0;
+    for (size_t at = 0; at < used;) {
+        const struct dirent64* record = (const struct dirent64*)(records.data() + at);
+        at += record->d_reclen;
+        if (IsDotEntry(record->d_name)) continue;
+        count++;
+        nameBytes += strlen(record->d_name) + 1;
+    }
+    size_t bytes = count * sizeof(AheadEntry) + nameBytes;
+    AheadEntry* entries = (AheadEntry*)malloc(bytes ? bytes : 1);
+    if (!entries) {
+        out->broken = 1;
+        out->readError = ENOMEM;
+        return;
+    }
+    char* names = (char*)(entries + count);
+    size_t n = 0;
+    for (size_t at = 0; at < used;) {
+        const struct dirent64* record = (const struct dirent64*)(records.data() + at);
+        at += record->d_reclen;
+        if (IsDotEntry(record->d_name)) continue;
+        size_t length = strlen(record->d_name) + 1;
+        memcpy(names, record->d_name, length);
+        int isFolder = record->d_type == DT_DIR;
+        if (record->d_type == DT_UNKNOWN) isFolder = IsFolderAt(out->fd, names);
+        entries[n++] = { names, isFolder };
+        names += length;
+    }
+    std::sort(entries, entries + count, EntryBefore);
+    out->entries = entries;
+    out->count = count;
+    out->bytes = bytes;
+    listingsRead++;
+
+    // The subfolders the walk enters: a path at the limit it leaves a plain entry.
+    int folders = 0;
+    for (size_t i = 0; i < count; i++)
+        if (entries[i].isFolder && node->pathLength + (int)strlen(entries[i].name) < PosixRules.pathLimit) folders++;
+    if (folders == 0) return;
+    out->children = (Node**)malloc(folders * sizeof(Node*));
+    if (!out->children) {
+        out->broken = 1;
+        out->readError = ENOMEM;
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        size_t length = strlen(entries[i].name);
+        if (!entries[i].isFolder || node->pathLength + (int)length >= PosixRules.pathLimit) continue;
+        Node* child = NewNode(node, entries[i].name, length, node->pathLength + 1 + (int)length, out->childCount);
+        if (!child) {
+            out->broken = 1;
+            out->readError = ENOMEM;
+            break;
+        }
+        out->children[out->childCount++] = child;
+        out->bytes += offsetof(Node, name) + length + 1 + sizeof(Node*);
+    }
+}
+
+// Opens and reads the node, relative to its parent's handle; no lock held.
+static void ReadNode(Session* s, Node* node, int parentFd, Listed* out)
+{
+    memset(out, 0, sizeof(*out));
+    if (node->parent) out->fd = openat(parentFd, node->name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    else out->fd = open(s->rootPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (out->fd < 0) {
+        out->openError = errno;
+        return;
+    }
+    ReadRecords(node, out);
+}
+
+// Frees the nodes a read made that never joined the tree.
+static void DiscardListed(Listed* listed)
+{
+    for (int i = 0; i < listed->childCount; i++) free(listed->children[i]);
+    free(listed->children);
+    free(listed->entries);
+    if (listed->fd >= 0) close(listed->fd);
+}
+
+// Puts what a read gave into the tree; lock held.
+static void FinishNode(Session* s, Node* node, Listed* listed)
+{
+    s->reading--;
+    ChildOpened(s, node->parent);
+    if (node->dropped || s->stop) {
+        DiscardListed(listed);
+        if (!node->dropped) CountUnfinished(node, -1);
+        Release(s, node);
+        s->ready.notify_all();
+        return;
+    }
+    if (listed->fd < 0) {
+        int e = listed->openError;
+        node->state = e == EMFILE || e == ENFILE || e == ENOMEM ? Unheld : Unlistable;
+        node->error = e;
+        CountUnfinished(node, -1);
+    } else {
+        node->state = Read;
+        node->entries = listed->entries;
+        node->count = listed->count;
+        node->broken = listed->broken;
+        node->error = listed->readError;
+        node->bytes = listed->bytes;
+        node->children = listed->children;
+        node->childCount = node->unopened = node->unfinished = listed->childCount;
+        if (listed->childCount > 0) {
+            node->fd = listed->fd;
+            s->heldFds++;
+        } else {
+            close(listed->fd);
+        }
+        s->pending += listed->childCount;
+        s->heldListings++;
+        s->heldBytes += node->bytes;
+        node->refs += listed->childCount;
+        CountUnfinished(node, listed->childCount - 1);
+        // One idle worker woken for each folder to read, not all for every one.
+        for (int i = std::min(listed->childCount, s->idle); i > 0; i--) s->work.notify_one();
+    }
+    Release(s, node);   // the reader's hold
+    s->ready.notify_all();
+}
+
+// Marks the node as being read by the caller; lock held. Returns the
+// handle to open it relative to.
+static int TakeNode(Session* s, Node* node)
+{
+    node->state = Reading;
+    node->refs++;
+    s->pending--;
+    s->reading++;
+    return node->parent ? node->parent->fd : -1;
+}
+
+// The folder a worker reads next, if the budget allows one; lock held.
+static Node* NextToRead(Session* s)
+{
+    if (!s->root) return nullptr;
+    if (!WithinBudget(s)) {
+        s->budgetFull = true;
+        return nullptr;
+    }
+    return s->root->state == Pending ? s->root : FindPending(s->root);
+}
+
+// A worker: reads the earliest waiting folders while the budget allows,
+// until stopped. It takes a few at once and puts them into the tree as soon
+// as the lock is free, so that the walk and the workers seldom wait for it.
+static void Work(Session* s)
+{
+    pthread_setname_np(pthread_self(), "read-ahead");
+    Node* batch[BatchSize];
+    int parentFds[BatchSize];
+    Listed listed[BatchSize];
+    std::vector<void*> garbage;
+    std::unique_lock<std::mutex> hold(s->lock);
+    for (;;) {
+        while (!s->stop && !(batch[0] = NextToRead(s))) {
+            s->idle++;
+            s->work.wait(hold);
+            s->idle--;
+        }
+        if (s->stop) return;
+        int count = 0;
+        do {
+            parentFds[count] = TakeNode(s, batch[count]);
+            count++;
+        } while (count < BatchSize && (batch[count] = NextToRead(s)));
+        garbage.swap(s->garbage);
+        hold.unlock();
+        FreeAll(garbage);
+        int finished = 0;
+        for (int i = 0; i < count; i++) {
+            ReadNode(s, batch[i], parentFds[i], &listed[i]);
+            if (i + 1 == count || !hold.try_lock()) continue;
+            for (; finished <= i; finished++) FinishNode(s, batch[finished], &listed[finished]);
+            hold.unlock();
+        }
+        hold.lock();
+        for (; finished < count; finished++) FinishNode(s, batch[finished], &listed[finished]);
+    }
+}
+
+// The descriptors the read-ahead may hold: what the process may open, less a reserve.
+static int FdBudget()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return std::max(16, (int)limit.rlim_cur - ReservedFds);
+}
+
+// Frees the node and everything below it; the workers are gone.
+static void FreeTree(Session* s, Node* node)
+{
+    for (int i = 0; i < node->childCount; i++)
+        if (node->children[i]) FreeTree(s, node->children[i]);
+    FreeListing(s, node);
+    free(node->children);
+    free(node);
+}
+
+// Stops the workers, waits for them, and frees everything they read.
+static void EndSession()
+{
+    Session* s = session;
+    if (!s) return;
+    {
+        std::lock_guard<std::mutex> hold(s->lock);
+        s->stop = true;
+    }
+    s->work.notify_all();
+    for (std::thread& worker : s->workers) worker.join();
+    if (s->root) FreeTree(s, s->root);
+    FreeAll(s->garbage);
+    delete s;
+    session = nullptr;
+}
+
+// A session reading ahead below path (trimmed, at most PATH_MAX - 1 bytes).
+static Session* BeginSession(const char* path)
+{
+    int threads = ReadAheadThreads();
+    if (threads <= 1) return nullptr;
+    size_t length = strlen(path);
+    Session* s = new (std::nothrow) Session;
+    if (!s) return nullptr;
+    memcpy(s->rootPath, path, length + 1);
+    s->listingBudget = listingBudget;
+    // The walk names the root "" and its entries "/name".
+    int walkLength = length == 1 && path[0] == '/' ? 0 : (int)length;
+    memcpy(s->walkPath, path, (size_t)walkLength);
+    s->root = NewNode(nullptr, "", 0, walkLength, 0);
+    if (!s->root) {
+        delete s;
+        return nullptr;
+    }
+    s->pending = 1;
+    s->root->unfinished = 0;
+    if (!fdBudget) fdBudget = FdBudget();
+    session = s;
+    try {
+        for (int i = 0; i < threads; i++) s->workers.emplace_back(Work, s);
+    } catch (...) {
+        // Fewer workers than asked, or none: the walk reads what they don't.
+    }
+    return s;
+}
+
+void StartReadAhead(const char* path)
+{
+    EndSession();
+    // Named as the walk will name it: without trailing slashes.
+    size_t length = strnlen(path, PATH_MAX);
+    if (length == 0 || length == PATH_MAX) return;
+    while (length > 1 && path[length - 1] == '/') length--;
+    char trimmed[PATH_MAX];
+    memcpy(trimmed, path, length);
+    trimmed[length] = 0;
+    BeginSession(trimmed);
+}
+
+// Tells the processor that this thread spins.
+static inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Takes the lock for the walk, trying for a moment before it sleeps: the
+// workers hold it briefly, and a sleep and a wake-up would cost the walk
+// more than its whole step.
+static void LockSpinning(std::unique_lock<std::mutex>& hold)
+{
+    for (int i = 0; i < SpinTries; i++) {
+        if (hold.try_lock()) return;
+        CpuPause();
+    }
+    hold.lock();
+}
+
+// Waits until the node is read, reading it on the walk's own thread when no
+// worker has taken it yet; lock held.
+static void AwaitNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold)
+{
+    int rounds = 0;
+    while (node->state == Pending || node->state == Reading) {
+        if (node->state == Reading) {
+            // A worker is reading it: most reads end within microseconds,
+            // sooner than a sleep and a wake-up would.
+            if (rounds++ < WaitRounds) {
+                hold.unlock();
+                for (int i = 0; i < RoundPauses; i++) CpuPause();
+                LockSpinning(hold);
+            } else {
+                s->ready.wait(hold);
+            }
+            continue;
+        }
+        int parentFd = TakeNode(s, node);
+        node->refs++;   // kept while the walk looks at it
+        hold.unlock();
+        Listed listed;
+        ReadNode(s, node, parentFd, &listed);
+        hold.lock();
+        FinishNode(s, node, &listed);
+        node->refs--;
+    }
+}
+
+// Gives the node to the walk, read; lock held. 1 with the listing (NULL: it
+// can't be listed), 0 when the walk reads it itself.
+static int GiveNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold, void** handle)
+{
+    AwaitNode(s, node, hold);
+    if (node->state != Read) {
+        int answered = node->state == Unlistable;
+        int error = node->error;
+        Drop(s, node);
+        *handle = nullptr;
+        // The open failed on a worker: its errno is what the walk's own open would have left.
+        if (answered) errno = error;
+        return answered;
+    }
+    node->state = Walked;
+    s->heldListings--;
+    s->heldBytes -= node->bytes;
+    WakeIfRoom(s);
+    *handle = node;
+    return 1;
+}
+
+// The child of the walk's innermost open folder that path names, passing by
+// the children before it; NULL when the read-ahead has no such child.
+static Node* ChildFor(Session* s, Node* top, const char* path)
+{
+    size_t length = strlen(path);
+    int at = top->pathLength;
+    if (length <= (size_t)at + 1 || path[at] != '/' || memcmp(path, s->walkPath, (size_t)at) != 0) return nullptr;
+    const char* name = path + at + 1;
+    if (strchr(name, '/')) return nullptr;
+    while (top->walkCursor < top->childCount) {
+        Node* child = top->children[top->walkCursor];
+        int order = child ? strcmp(child->name, name) : -1;
+        if (order > 0) return nullptr;
+        top->walkCursor++;
+        if (order == 0) return child;
+        if (child) Drop(s, child);
+    }
+    return nullptr;
+}
+
+// Drops the folders the walk has closed since its last locked step; lock held.
+static void DropClosed(Session* s)
+{
+    if (s->closed.empty()) return;
+    for (Node* node : s->closed) Drop(s, node);
+    s->closed.clear();
+    WakeIfRoom(s);
+}
+
+int OpenAheadListing(const char* path, int followLink, void** handle)
+{
+    Session* s = session;
+    if (followLink && (!s || s->walkStack.empty())) {
+        // The walk's start: a read-ahead started for it is taken up, another dropped.
+        if (s && strcmp(s->rootPath, path) != 0) EndSession();
+        s = session ? session : BeginSession(path);
+        if (!s) return 0;
+        std::unique_lock<std::mutex> hold(s->lock);
+        int answered = GiveNode(s, s->root, hold, handle);
+        if (!*handle) {
+            s->root = nullptr;   // dropped and freed
+            hold.unlock();
+            int error = errno;
+            EndSession();
+            errno = error;
+            return answered;
+        }
+        hold.unlock();
+        s->walkStack.push_back(*handle);
+        if (walkSeam) walkSeam(path);
+        return 1;
+    }
+    if (!s || s->walkStack.empty()) return 0;
+    Node* top = (Node*)s->walkStack.back();
+    if (top->tag != AheadListingTag) return 0;
+    std::unique_lock<std::mutex> hold(s->lock, std::defer_lock);
+    LockSpinning(hold);
+    DropClosed(s);
+    Node* child = ChildFor(s, top, path);
+    if (!child) {
+        WakeIfRoom(s);   // what it passed by is freed
+        return 0;
+    }
+    if (!GiveNode(s, child, hold, handle)) return 0;
+    hold.unlock();
+    if (!*handle) return 1;
+    Node* node = (Node*)*handle;
+    s->walkStack.push_back(node);
+    memcpy(s->walkPath, path, (size_t)node->pathLength);
+    if (walkSeam) walkSeam(path);
+    return 1;
+}
+
+void NoteArenaListing(void* handle)
+{
+    if (handle && session && !session->walkStack.empty()) session->walkStack.push_back(handle);
+}
+
+int IsAheadOpen(void* handle)
+{
+    if (!handle || !session) return 0;
+    const std::vector<void*>& stack = session->walkStack;
+    return std::find(stack.rbegin(), stack.rend(), handle) != stack.rend();
+}
+
+void CloseAheadListing(void* handle)
+{
+    Session* s = session;
+    for (;;) {
+        void* top = s->walkStack.back();
+        s->walkStack.pop_back();
+        Node* node = (Node*)top;
+        if (node->tag != AheadListingTag) {
+            CloseArenaListing(top);
+        } else if (node == s->root) {
+            s->closed.clear();   // freed with the tree
+            EndSession();
+            return;
+        } else {
+            s->closed.push_back(node);
+        }
+        if (top == handle) return;
+    }
+}
+
+int NextAheadEntry(void* handle, const char** name, int* isFolder)
+{
+    Node* node = (Node*)handle;
+    if (node->next < node->count) {
+        const AheadEntry& entry = node->entries[node->next++];
+        *name = entry.name;
+        *isFolder = entry.isFolder;
+        return 1;
+    }
+    if (!node->broken) return 0;
+    errno = node->error;
+    return -1;
+}
+
+void AwaitReadAhead()
+{
+    Session* s = session;
+    if (!s) return;
+    std::unique_lock<std::mutex> hold(s->lock);
+    s->ready.wait(hold, [s] {
+        return s->workers.empty() || (s->reading == 0 && (s->pending == 0 || !WithinBudget(s)));
+    });
+}
+
+size_t ListingsReadAhead()
+{
+    return listingsRead;
+}
+
+void SetReadAheadSeam(void (*seam)(const char* path))
+{
+    walkSeam = seam;
+}

@@ -1,0 +1,56 @@
+// Folder listings read ahead of a walk by a few worker threads. A walk opens
+// its start with the link followed; from then on, every folder it enters
+// below is one the workers may have read already, each opened relative to
+// its parent's handle, never through a link, sorted as OpenListing sorts,
+// and held until the walk asks for it. The walk itself stays one thread and
+// sees exactly what it would see reading each listing itself a moment
+// earlier. PosixFiles' listing calls go through here; nothing else does.
+#pragma once
+#include <stddef.h>
+
+// A listing the read-ahead gives the walk: its handle begins with this tag,
+// as PosixFiles' own listings begin with theirs.
+enum { AheadListingTag = 0x41484541 };
+
+// The threads reading ahead: QUARNEVIX_THREADS when it is set to a count,
+// else the machine's cores, capped. 1 reads every listing on the walk's own
+// thread, when it enters the folder.
+int ReadAheadThreads();
+
+// Sets the thread count for the next walks (0: as the environment and the
+// machine say), and the most listings held ahead at once (0: the default).
+void SetReadAhead(int threads, int listings);
+
+// Starts reading ahead below the folder at path, as the walk will when it
+// opens it with its link followed: the program's start folder, read while
+// the window is built. A walk of another folder drops it.
+void StartReadAhead(const char* path);
+
+// What OpenListing asks first. Sets *handle and returns 1 when the
+// read-ahead answers for path (*handle NULL: it can't be listed); 0 when
+// the caller reads it as it always has.
+int OpenAheadListing(const char* path, int followLink, void** handle);
+
+// 1 when handle is one of the walk's open listings that the read-ahead
+// gave, or one opened while it ran; CloseAheadListing then closes it and
+// every listing opened after it, and when it was the walk's start, stops
+// the workers and frees everything they read.
+int IsAheadOpen(void* handle);
+void CloseAheadListing(void* handle);
+
+// The next entry of a listing the read-ahead gave, as NextEntry.
+int NextAheadEntry(void* handle, const char** name, int* isFolder);
+
+// For tests: waits until the workers have nothing left they may read now
+// (all read, or the budget full); and the count of listings the workers
+// have read since the program started; and a call made each time the walk
+// is given a listing read ahead, with the folder's path, before it sees it.
+void AwaitReadAhead();
+size_t ListingsReadAhead();
+void SetReadAheadSeam(void (*seam)(const char* path));
+
+// What PosixFiles gives the read-ahead and takes from it: a listing it read
+// itself while a walk runs, so that the walk's stack holds it; and closing
+// one of its own listings.
+void NoteArenaListing(void* handle);
+void CloseArenaListing(void* handle);

@@ -1,0 +1,198 @@
+// Listings read ahead of a walk: the walk sees what it would read itself,
+// whatever the workers met, and nothing of them outlives the walk.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <functional>
+#include <string>
+#include "PosixFiles.h"
+#include "PosixTestSupport.h"
+#include "ReadAhead.h"
+
+namespace {
+
+// What a depth-first walk over the listing calls met, as the search walks:
+// each folder's path, its entries in order ("/" after a folder), and how
+// its listing ended, or "unlistable".
+std::string Walk(const std::string& path, int followLink = 1)
+{
+    void* listing = OpenListing(path.c_str(), followLink);
+    if (!listing) return path + " unlistable\n";
+    std::string seen = path + ":";
+    std::string below;
+    const char* name;
+    int isFolder;
+    int step;
+    while ((step = NextEntry(listing, &name, &isFolder)) == 1) {
+        seen += std::string(" ") + name + (isFolder ? "/" : "");
+        if (isFolder) below += Walk(path + "/" + name, 0);
+    }
+    CloseListing(listing);
+    return seen + (step == 0 ? " end\n" : " broken\n") + below;
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (tasks && readdir(tasks)) count++;
+    if (tasks) closedir(tasks);
+    return count - 2;
+}
+
+std::function<void(const char*)> atFolder;
+
+void CallAtFolder(const char* path)
+{
+    if (atFolder) atFolder(path);
+}
+
+class PosixFilesReadAheadTest : public ScratchFolderTest {
+protected:
+    PosixFilesReadAheadTest() : ScratchFolderTest("quarnevix-readahead") {}
+    void TearDown() override
+    {
+        SetReadAhead(0, 0);
+        SetReadAheadSeam(nullptr);
+        atFolder = nullptr;
+        ScratchFolderTest::TearDown();
+    }
+    // Makes the folder and every folder on its way that is not there yet.
+    void MakeFolders(const std::string& relative) const
+    {
+        for (size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1))
+            mkdir(At(relative.substr(0, at)).c_str(), 0755);
+        MakeFolder(relative);
+    }
+    void File(const std::string& relative) const { fclose(fopen(At(relative).c_str(), "w")); }
+    // A tree of every kind of entry: files, links, empty and full folders,
+    // a wide folder, and a chain deeper than a small budget.
+    void MakeMixedTree() const
+    {
+        for (const char* folder : { "a/b/c", "a/d", "e", "wide", ".hidden/x" }) MakeFolders(folder);
+        for (int i = 0; i < 40; i++) MakeFolders("wide/w" + std::to_string(100 + i) + (i % 3 ? "/in" : ""));
+        std::string chain = "chain";
+        for (int i = 0; i < 30; i++) chain += "/l" + std::to_string(i);
+        MakeFolders(chain);
+        File("a/d/file");
+        File("top.txt");
+        ASSERT_EQ(symlink(At("a").c_str(), At("e/link").c_str()), 0);
+    }
+};
+
+// Every count of threads and every budget gives the walk the same calls.
+TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
+{
+    MakeMixedTree();
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    std::string throughLink = Walk(At("e/link"));
+    ASSERT_NE(expected.find("chain/l0/l1"), std::string::npos);
+    const struct {
+        int threads, listings;
+    } cases[] = { { 2, 0 }, { 4, 0 }, { 8, 0 }, { 4, 1 }, { 3, 5 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, budget " + std::to_string(c.listings));
+        SetReadAhead(c.threads, c.listings);
+        size_t before = ListingsReadAhead();
+        EXPECT_EQ(Walk(root), expected);
+        EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
+        EXPECT_EQ(Walk(At("e/link")), throughLink) << "the walk's start is a link, followed";
+    }
+}
+
+// Changes made to a folder after the workers read it and before the walk
+// enters it: the walk lists what was read, and goes on below as it can.
+TEST_F(PosixFilesReadAheadTest, FoldersChangedAfterTheyWereReadAhead)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& folder, const std::string& elsewhere)> change;
+    } cases[] = {
+        { "removed", [](const std::string& folder, const std::string&) { RemoveTree(folder); } },
+        { "replaced by a link",
+          [](const std::string& folder, const std::string& elsewhere) {
+              RemoveTree(folder);
+              ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+          } },
+        { "filled", [](const std::string& folder, const std::string&) {
+              fclose(fopen((folder + "/late").c_str(), "w")); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : { "a", "b", "elsewhere" }) RemoveTree(At(folder));
+        MakeFolder("a");
+        MakeFolders("b/c");
+        MakeFolders("elsewhere/other");
+        SetReadAhead(1, 0);
+        std::string expected = Walk(root);
+        SetReadAhead(4, 0);
+        SetReadAheadSeam(CallAtFolder);
+        bool changed = false;
+        atFolder = [&](const char* path) {
+            if (At("a") != path) return;
+            AwaitReadAhead();
+            c.change(At("b"), At("elsewhere"));
+            changed = true;
+        };
+        EXPECT_EQ(Walk(root), expected);
+        EXPECT_TRUE(changed) << "the walk was given the folder read ahead";
+        atFolder = nullptr;
+    }
+}
+
+// A folder a worker can't open is unlistable to the walk, as it is
+// without workers, and its siblings are walked all the same.
+TEST_F(PosixFilesReadAheadTest, AnUnreadableFolderMetByAWorker)
+{
+    MakeFolders("a/in");
+    MakeFolders("locked/inside");
+    MakeFolders("z/in");
+    ASSERT_EQ(chmod(At("locked").c_str(), 0), 0);
+    std::string locked = At("locked");
+    int code = RunInChild(locked.c_str(), [&] {
+        SetReadAhead(1, 0);
+        std::string expected = Walk(root);
+        if (expected.find(locked + " unlistable") == std::string::npos) return 1;
+        for (int threads : { 2, 8 }) {
+            SetReadAhead(threads, 0);
+            if (Walk(root) != expected) return 2;
+        }
+        return 0;
+    });
+    chmod(locked.c_str(), 0700);
+    if (code == ChildCannotDrop) GTEST_SKIP() << "permission bits do not hold here";
+    EXPECT_EQ(code, 0);
+}
+
+// A walk that stops early, its listings closed from the start down, leaves
+// no worker running and nothing read after; the next walk starts afresh.
+TEST_F(PosixFilesReadAheadTest, AWalkStoppedWhileWorkersReadLeavesNothing)
+{
+    for (int i = 0; i < 60; i++)
+        for (int j = 0; j < 20; j++) MakeFolders("d" + std::to_string(i) + "/e" + std::to_string(j));
+    int threads = ThreadCount();
+    SetReadAhead(1, 0);
+    std::string expected = Walk(At("d1"));
+    SetReadAhead(8, 0);
+    void* start = OpenListing(root.c_str(), 1);
+    ASSERT_NE(start, nullptr);
+    const char* name;
+    int isFolder;
+    ASSERT_EQ(NextEntry(start, &name, &isFolder), 1);
+    void* inner = OpenListing((root + "/" + name).c_str(), 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_GT(ThreadCount(), threads);
+    CloseListing(start);
+    EXPECT_EQ(ThreadCount(), threads) << "every worker ended";
+    size_t read = ListingsReadAhead();
+    usleep(20000);
+    EXPECT_EQ(ListingsReadAhead(), read) << "nothing read after";
+    EXPECT_EQ(Walk(At("d1")), expected);
+}
+
+}  // namespace
