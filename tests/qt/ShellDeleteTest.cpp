@@ -234,6 +234,8 @@ TEST_F(DeleteTest, AFolderInsideTheTrashIsRemovedForGood)
 {
     std::string inside = Trash("files/" + Tag() + "-inside");
     ASSERT_EQ(system(("mkdir -p '" + inside + "/empty'").c_str()), 0);
+    // An "empty" another test trashed would stand for a second trip.
+    RemoveTree(Trash("files/empty"));
     SetRecycle(true);
     Search(inside);
     ASSERT_EQ(Lines(), std::vector<std::string>{ inside + "/empty" });
