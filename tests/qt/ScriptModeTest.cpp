@@ -75,6 +75,13 @@ protected:
         ScratchFolderTest::SetUp();
         MakeFolder("tree");
         MakeFolder("home");
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+        // The thread checker can't follow a child forked from a process with
+        // threads; the other builds run these.
+        GTEST_SKIP() << "runs in a forked child";
+#endif
+#endif
     }
 
     // Runs quarnevix with args in a child, its standard input input, with
