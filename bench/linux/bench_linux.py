@@ -1058,10 +1058,11 @@ def search_lines(results, labels):
                 p["main"], p["search_start"], p["painted"], p["search"], p["end_to_idle"], p["cpu_ms"],
                 r["bare"]["walk"], r["runs"]))
         if "script" in r:
-            add(indent + "script (quarnevix --list) %.1f ms: / find %s, / fdfind %s, / the window's search %.2f" % (
+            add(indent + "script (quarnevix --list) %.1f ms: / find %s, / fdfind %s, / the window %.2f"
+                " (its search alone %.2f)" % (
                 r["script"], "%.2f" % ratio(r["script"], r["find"]) if "find" in r else "-",
                 "%.2f" % ratio(r["script"], r["fdfind"]) if "fdfind" in r else "-",
-                ratio(r["script"], p["search"])))
+                ratio(r["script"], p["ms"]), ratio(r["script"], p["search"])))
         add(indent + "%s agree on the %d folders" % (", ".join(w for w in WALKS if w == "program" or w in r),
                                                    r["found"]))
         if r["peaks"] and not r.get("cold"):
@@ -1213,9 +1214,13 @@ def table(results, header, labels):
                 q = ratio(r["script"], r["find"])
                 row("search, %s, --list / find -type d -empty" % tree_text(key), "%.1f ms" % r["script"],
                     "%.1f ms" % r["find"], "%.2fx" % q, "< 1x (faster)", q < 1)
-            q = ratio(r["script"], r["program"]["search"])
+            # Both from process start to the search's end, as every walk here is timed.
+            q = ratio(r["script"], r["program"]["ms"])
             row("search, %s, --list / the window's search" % tree_text(key), "%.1f ms" % r["script"],
-                "%.1f ms" % r["program"]["search"], "%.2fx" % q, "<= 1.2x", q <= 1.2)
+                "%.1f ms" % r["program"]["ms"], "%.2fx" % q, "<= 1.2x", q <= 1.2)
+            q = ratio(r["script"], r["program"]["search"])
+            row("  beside it: --list / the window's search from its start", "%.1f ms" % r["script"],
+                "%.1f ms" % r["program"]["search"], "%.2fx" % q, "", None)
         if name == "chain":
             against(key, "search, " + tree_text(key), "find", "find -type d -empty", "<= 1.0x", 1)
         if name in ("big", "huge", "flat", "usr"):
