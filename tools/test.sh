@@ -22,9 +22,7 @@ ctest --test-dir build-native --output-on-failure -j"$jobs" -LE ship
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEVIX_THREAD_SANITIZE=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target qt_tests
-# The script-mode tests fork the test process and run the program in the
-# child, whose read-ahead then starts threads: let ThreadSanitizer follow it.
-TSAN_OPTIONS="suppressions=$PWD/tests/qt/tsan.supp die_after_fork=0" ctest --test-dir build-tsan --output-on-failure -R '^qt(_files)?$'
+TSAN_OPTIONS="suppressions=$PWD/tests/qt/tsan.supp" ctest --test-dir build-tsan --output-on-failure -R '^qt(_files)?$'
 
 cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build-linux -j"$jobs"
