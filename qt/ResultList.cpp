@@ -22,7 +22,10 @@ enum {
     SpareFactor = 4,            // storage is given back when less than a quarter is used
     WheelStep = 120,            // angle delta of one wheel notch, in eighths of a degree
     CtrlA = 1,                  // the characters Ctrl+A and Ctrl+C type
-    CtrlC = 3
+    CtrlC = 3,
+    FixedPointUnit = 64,        // the font engine's advances are in 64ths of a pixel
+    FixedPointHalf = 32,
+    FixedPointShift = 6
 };
 
 // Every line index stays below the hit-test flag, so a hit-test value
@@ -73,8 +76,11 @@ ResultList::ResultList(QWidget* parent)
 {
     // Paths need no shaping: drawn and measured without it, a line's width
     // costs a fifth of a shaped one's, and the width measured is the width drawn.
+    // Nor kerning, as a Win32 list box draws them: a line is then its
+    // characters' advances side by side, which textWidth sums.
     QFont unshaped = font();
     unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    unshaped.setKerning(false);
     setFont(unshaped);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -350,10 +356,38 @@ void ResultList::setHorizontalExtent(int pixels)
     if (m_left != left) viewport()->update();
 }
 
+// Learns each printable ASCII character's advance, once a font; true when a
+// line of them is as wide as their advances' sum: the font is drawn without
+// shaping, kerning or added spacing, so no character moves another.
+bool ResultList::learnAdvances() const
+{
+    if (m_advancesKnown) return m_advancesSummable;
+    m_advancesKnown = true;
+    const QFont& shown = font();
+    m_advancesSummable = (shown.styleStrategy() & QFont::PreferNoShaping) && !shown.kerning()
+        && shown.letterSpacing() == 0 && shown.wordSpacing() == 0;
+    if (!m_advancesSummable) return false;
+    // Measured as one-character texts, the way a whole line is laid out,
+    // so each advance comes from the font engine that draws the character.
+    const QFontMetricsF metrics(shown);
+    for (int i = 0; i < AsciiCount; i++) {
+        const qreal advance = metrics.horizontalAdvance(QString(QChar(FirstAscii + i)));
+        m_advances[i] = qint32(qRound(advance * FixedPointUnit));
+    }
+    return true;
+}
+
 // The width in pixels of the bytes as the list shows them, -1 for bad input.
+// A line of printable ASCII is its advances' sum, rounded as the font engine
+// rounds a laid-out line; any other is laid out.
 int ResultList::textWidth(const char* text, int length) const
 {
     if (length < 0 || (!text && length > 0)) return -1;
+    if (IsPlainDisplayText(text, length) && learnAdvances()) {
+        qint64 sum = 0;
+        for (int i = 0; i < length; i++) sum += m_advances[(unsigned char)text[i] - FirstAscii];
+        return int((sum + FixedPointHalf) >> FixedPointShift);
+    }
     return fontMetrics().horizontalAdvance(VisibleText(text, length));
 }
 
@@ -681,6 +715,7 @@ void ResultList::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
+    m_advancesKnown = false;
     m_lineHeight = qMax(1, fontMetrics().height());
     horizontalScrollBar()->setSingleStep(qMax(1, fontMetrics().averageCharWidth()));
     m_top = qMin(m_top, maxTop());

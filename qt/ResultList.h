@@ -102,6 +102,7 @@ private:
     void updateLine(int index);
     void tellRowsChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, int first, bool toTools);
     void tellLineEvent(QAccessible::Event type, int index);
+    bool learnAdvances() const;
 
     // The texts, back to back in line order; removed lines leave holes
     // (wasteBytes of them) until the arena is compacted.
@@ -123,4 +124,13 @@ private:
     bool m_held = false;
     bool m_changedWhileHeld = false;
     bool m_syncingScrollBars = false;
+
+    // Each printable ASCII character's advance in the list's font, in 64ths
+    // of a pixel (the font engine's own unit), learnt at the first width
+    // asked after a font change; a line of them is measured by their sum.
+    static constexpr int FirstAscii = 0x20;
+    static constexpr int AsciiCount = 0x7F - FirstAscii;
+    mutable qint32 m_advances[AsciiCount] = {};
+    mutable bool m_advancesKnown = false;
+    mutable bool m_advancesSummable = false;
 };

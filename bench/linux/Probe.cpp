@@ -264,7 +264,7 @@ static void ProbeList(int largest)
         for (int i = 0; i < WidthCalls; i++) table->listTextWidth(text, length);
         width.push_back(UsSince(t) / WidthCalls);
     }
-    Row("listTextWidth (QString::fromLocal8Bit + horizontalAdvance)", Median(width), "us");
+    Row("listTextWidth (a line of plain ASCII)", Median(width), "us");
 }
 
 // ---- the file calls ----------------------------------------------------------

@@ -504,6 +504,47 @@ TEST_F(ResultListTest, HorizontalExtentSetsTheScrollRange)
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 }
 
+// A line's width is the width the list lays it out at, in every font: a
+// line of printable ASCII is summed from its characters' advances, so every
+// character and every pair (kerning and ligatures would show there) is
+// compared, and texts in escapes or other scripts beside them.
+TEST_F(ResultListTest, TextWidthIsTheLaidOutWidth)
+{
+    std::vector<std::string> texts = { "", "/", "/home/user/Documents/old photos (2019)/empty",
+                                       "AVAWAYToTaVaWeYoLT fi ffi fl ffl -> != <= www", std::string(600, 'W') + "i",
+                                       "\\back\\slash", "caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac/e\xcc\x81/\xd9\x85\xd8\xb1",
+                                       "bad\xff\xfe/tab\tnl\n", "\xf0\x9f\x93\x81 folder" };
+    for (int first = 0x20; first < 0x7F; first++) {
+        for (int second = 0x20; second < 0x7F; second++) texts.push_back({ char(first), char(second) });
+    }
+    QFont serifKerned("Liberation Serif", 17);
+    serifKerned.setItalic(true);
+    QFont sansUnkerned("Liberation Sans", 9);
+    sansUnkerned.setStyleStrategy(QFont::PreferNoShaping);
+    sansUnkerned.setKerning(false);
+    QFont spaced = sansUnkerned;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    const struct {
+        const char* name;
+        QFont font;
+    } fonts[] = { { "its own font", list->font() }, { "a kerned, shaped font", serifKerned },
+                  { "another unkerned font", sansUnkerned }, { "letters spaced", spaced } };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.name);
+        list->setFont(f.font);
+        int mismatches = 0;
+        for (const std::string& text : texts) {
+            const int index = list->append(text.data(), int(text.size()));
+            ASSERT_GE(index, 0);
+            const int laidOut = list->fontMetrics().horizontalAdvance(list->lineString(index));
+            const int width = list->textWidth(text.data(), int(text.size()));
+            if (width != laidOut && mismatches++ < 5) ADD_FAILURE() << list->lineString(index).left(60).toStdString() << ": " << width << " != " << laidOut;
+        }
+        EXPECT_EQ(mismatches, 0);
+        list->clear();
+    }
+}
+
 // Delivers what is pending, paint requests included.
 void Flush()
 {

@@ -17,7 +17,22 @@
 #include <sstream>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QX_THREAD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QX_THREAD_SANITIZED 1
+#endif
+
 namespace {
+
+#ifdef QX_THREAD_SANITIZED
+constexpr bool ThreadSanitized = true;
+#else
+constexpr bool ThreadSanitized = false;
+#endif
 
 // What one run gave.
 struct ScriptRun {
@@ -72,16 +87,14 @@ protected:
 
     void SetUp() override
     {
+        // The program runs in a child forked without exec, where its
+        // read-ahead starts threads and a signal must end it at once:
+        // ThreadSanitizer follows neither (it holds signals back to its own
+        // safe points), so these run in the other builds only.
+        if (ThreadSanitized) GTEST_SKIP() << "a forked child is not followed by ThreadSanitizer";
         ScratchFolderTest::SetUp();
         MakeFolder("tree");
         MakeFolder("home");
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-        // The thread checker can't follow a child forked from a process with
-        // threads; the other builds run these.
-        GTEST_SKIP() << "runs in a forked child";
-#endif
-#endif
     }
 
     // Runs quarnevix with args in a child, its standard input input, with

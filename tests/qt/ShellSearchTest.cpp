@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -82,6 +83,27 @@ TEST_F(SearchTest, TheChosenFolderMayBeALinkNothingBelowIs)
     ASSERT_EQ(symlink(tree.Path("real").c_str(), tree.Path("link").c_str()), 0);
     Search(tree.Path("link"));
     EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("link/empty") });
+}
+
+// After a search the lines scroll sideways just far enough to show the
+// widest one whole, however its bytes compare with the others'; the next
+// search measures its own lines alone.
+TEST_F(SearchTest, TheListScrollsSidewaysToItsWidestLine)
+{
+    const int widestMargin = 4;     // the program's extent beyond the widest line
+    const int textMargins = 2 * 2;  // the list's margins left and right of a line
+    tree.Make({ "a/" + std::string(120, 'W') + "/", "b/" + std::string(250, 'i') + "/",
+                "c/" + std::string(60, '\xe9') + "/", "d/narrow/" });
+    ResultList* list = window->resultList();
+    for (const std::string& folder : { tree.Root(), tree.Path("d") }) {
+        SCOPED_TRACE(folder);
+        Search(folder);
+        int widest = 0;
+        for (int i = 0; i < list->count(); i++) widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->lineString(i)));
+        const int range = std::max(0, widest + widestMargin + textMargins - list->viewport()->width());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), range);
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the narrow line fits";
 }
 
 TEST_F(SearchTest, StatusCountsAsTheWalkGoes)
