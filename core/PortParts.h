@@ -3,6 +3,23 @@
 // alike, and a shell fills a part by expanding its list with
 // FILL_PORT_ENTRY inside its Fill...Port(Port* table).
 #pragma once
+#include "Port.h"
+
+// Each fills its own part of the table, in the shell's file of that name.
+void FillFilesPort(Port* table);
+void FillControlsPort(Port* table);
+void FillLongWorkPort(Port* table);
+void FillDesktopPort(Port* table);
+
+// Fills the whole table: the shell's path rules and its four parts.
+inline void FillPortParts(Port* table, const PathRules& rules)
+{
+    table->rules = rules;
+    FillFilesPort(table);
+    FillControlsPort(table);
+    FillLongWorkPort(table);
+    FillDesktopPort(table);
+}
 
 // Sets one entry of table to the shell's handler of that name.
 #define FILL_PORT_ENTRY(entry, handler) table->entry = handler;

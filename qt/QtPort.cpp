@@ -5,12 +5,6 @@ Port* QtPort(MainWindow* window)
 {
     static Port table;
     app.window = window;
-    if (!table.pumpStep) {
-        table.rules = PosixRules;
-        FillFilesPort(&table);
-        FillControlsPort(&table);
-        FillLongWorkPort(&table);
-        FillDesktopPort(&table);
-    }
+    if (!table.pumpStep) FillPortParts(&table, PosixRules);
     return &table;
 }

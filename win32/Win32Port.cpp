@@ -3,12 +3,6 @@
 Port* Win32Port()
 {
     static Port table;
-    if (!table.pumpStep) {
-        table.rules = Win32Rules;
-        FillFilesPort(&table);
-        FillControlsPort(&table);
-        FillLongWorkPort(&table);
-        FillDesktopPort(&table);
-    }
+    if (!table.pumpStep) FillPortParts(&table, Win32Rules);
     return &table;
 }
