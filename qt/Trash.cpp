@@ -402,30 +402,46 @@ int UntrashDeletionTarget(DeletionTarget* target)
 
 namespace {
 
-// Who a folder is: its device, inode and mount.
+// Who a folder is: its device, inode and mount, and when it was made,
+// which tells a folder from a later one given the same inode.
 struct Identity {
     unsigned int major, minor;
     unsigned long long inode;
     unsigned long long mount;
     int hasMount;
+    long long birthSeconds;
+    unsigned int birthNanoseconds;
+    int hasBirth;
 };
 
 int IdentityOf(int fd, const char* name, int flags, Identity* id)
 {
     struct statx sx;
-    if (statx(fd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) return 0;
+    if (statx(fd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_BTIME, &sx) != 0)
+        return 0;
     if (!(sx.stx_mask & STATX_TYPE) || !S_ISDIR(sx.stx_mode)) return 0;
     id->major = sx.stx_dev_major;
     id->minor = sx.stx_dev_minor;
     id->inode = sx.stx_ino;
     id->hasMount = (sx.stx_mask & STATX_MNT_ID) != 0;
     id->mount = sx.stx_mnt_id;
+    id->hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    id->birthSeconds = sx.stx_btime.tv_sec;
+    id->birthNanoseconds = sx.stx_btime.tv_nsec;
     return 1;
 }
 
 int SameFolder(const Identity& a, const Identity& b)
 {
     return a.major == b.major && a.minor == b.minor && a.inode == b.inode;
+}
+
+// 1 when both are the same folder made at the same moment: not merely a
+// later folder that was given the inode of one removed since.
+int SameMadeFolder(const Identity& a, const Identity& b)
+{
+    return SameFolder(a, b) && a.hasBirth && b.hasBirth && a.birthSeconds == b.birthSeconds
+           && a.birthNanoseconds == b.birthNanoseconds;
 }
 
 // 1 when b lies in another mount than a.
@@ -462,9 +478,11 @@ int IsTopTrash(int topFd, const Identity* child, const Identity* grandchild)
 
 // The last folder found to lie outside every trash, and the home trash it
 // was found with: the folders of a list mostly share their parent, and the
-// walk up from it is then not made again. Should that folder move into a
-// trash meanwhile, a folder in it goes to the trash once more, which loses
-// nothing.
+// walk up from it is then not made again. It is known by its birth time
+// as well, so that a folder made later with the same inode is not taken for
+// it; where the file system keeps no birth time, the walk is made each time.
+// Should that folder move into a trash meanwhile, a folder in it goes to the
+// trash once more, which loses nothing.
 static struct {
     int known;
     Identity parent;
@@ -485,7 +503,7 @@ int IsInsideUserTrash(const DeletionTarget& target, const char* homeTrash)
     int inside = 0;
     int fd = target.parentFd;
     if (!IdentityOf(fd, "", AT_EMPTY_PATH, &here)) return 0;
-    if (lastOutside.known && SameFolder(lastOutside.parent, here) && lastOutside.hasHome == hasHome
+    if (lastOutside.known && SameMadeFolder(lastOutside.parent, here) && lastOutside.hasHome == hasHome
         && (!hasHome || SameFolder(lastOutside.home, home)))
         return 0;
     lastOutside.known = 0;
