@@ -34,6 +34,7 @@ enum {
     FirstRecordBytes = 64 * 1024,       // a worker's record buffer at first
     MinReadBytes = 32 * 1024,           // room left for one more read of records
     BatchSize = 16,                     // folders a worker takes at once
+    GarbageBatch = 1024,                // blocks let go before a waiting worker frees them
     SpinTries = 2000,                   // the walk's tries for the lock before it sleeps
     WaitRounds = 32,                    // the walk's looks at a folder being read before it sleeps,
     RoundPauses = 64,                   // this many spins apart
@@ -105,7 +106,10 @@ struct Session {
     bool budgetFull = false;            // a worker waits for room in the budget
     size_t listingBudget;
     size_t heldListings = 0;
-    size_t heldBytes = 0;
+    // Bytes of listings held for the walk, and of listings workers have
+    // read but not yet put into the tree; workers read both without the lock.
+    std::atomic<size_t> heldBytes{0};
+    std::atomic<size_t> unsettledBytes{0};
     int heldFds = 0;
     int pending = 0;
     int reading = 0;
@@ -149,7 +153,8 @@ void SetReadAhead(int threads, int listings)
 // 1 when the workers may read one more listing now.
 static bool WithinBudget(const Session* s)
 {
-    return s->heldListings < s->listingBudget && s->heldBytes < BudgetBytes && s->heldFds < fdBudget;
+    return s->heldListings < s->listingBudget && s->heldBytes + s->unsettledBytes < BudgetBytes &&
+           s->heldFds < fdBudget;
 }
 
 // Wakes the workers held back by a full budget once a quarter of it is free
@@ -204,7 +209,12 @@ static void ChildOpened(Session* s, Node* parent)
 // their allocator.
 static void Discard(Session* s, void* block)
 {
-    if (block) s->garbage.push_back(block);
+    if (!block) return;
+    s->garbage.push_back(block);
+    // Workers held back by a full budget free it too: what the walk lets go
+    // need not free any of the budget (a folder's waiting subfolders are
+    // counted with its listing).
+    if (s->garbage.size() % GarbageBatch == 0 && s->idle > 0) s->work.notify_one();
 }
 
 // Frees what the garbage held; no lock held.
@@ -453,6 +463,32 @@ static int TakeNode(Session* s, Node* node)
     return node->parent ? node->parent->fd : -1;
 }
 
+// Hands a folder the caller took but did not read back to the waiting ones;
+// lock held. A folder the walk has passed by meanwhile is let go as a read
+// nobody wants would be.
+static void UntakeNode(Session* s, Node* node)
+{
+    s->reading--;
+    if (node->dropped || s->stop) {
+        ChildOpened(s, node->parent);
+        if (!node->dropped) CountUnfinished(node, -1);
+        Release(s, node);
+    } else {
+        node->state = Pending;
+        s->pending++;
+        node->refs--;   // the reader's hold; the node's own keeps it
+    }
+    s->ready.notify_all();   // a walk waiting for it reads it itself
+}
+
+// Puts a worker's read into the tree and takes it off the unsettled bytes; lock held.
+static void SettleNode(Session* s, Node* node, Listed* listed)
+{
+    size_t bytes = listed->bytes;
+    FinishNode(s, node, listed);
+    s->unsettledBytes -= bytes;
+}
+
 // The folder a worker reads next, if the budget allows one; lock held.
 static Node* NextToRead(Session* s)
 {
@@ -477,6 +513,13 @@ static void Work(Session* s)
     std::unique_lock<std::mutex> hold(s->lock);
     for (;;) {
         while (!s->stop && !(batch[0] = NextToRead(s))) {
+            if (!s->garbage.empty()) {
+                garbage.swap(s->garbage);
+                hold.unlock();
+                FreeAll(garbage);
+                hold.lock();
+                continue;
+            }
             s->idle++;
             s->work.wait(hold);
             s->idle--;
@@ -490,15 +533,20 @@ static void Work(Session* s)
         garbage.swap(s->garbage);
         hold.unlock();
         FreeAll(garbage);
-        int finished = 0;
-        for (int i = 0; i < count; i++) {
-            ReadNode(s, batch[i], parentFds[i], &listed[i]);
-            if (i + 1 == count || !hold.try_lock()) continue;
-            for (; finished <= i; finished++) FinishNode(s, batch[finished], &listed[finished]);
+        int finished = 0, read = 0;
+        for (; read < count; read++) {
+            // Past the budget the rest of the batch goes back: a worker reads
+            // at most one listing beyond it.
+            if (read > 0 && s->heldBytes + s->unsettledBytes >= BudgetBytes) break;
+            ReadNode(s, batch[read], parentFds[read], &listed[read]);
+            s->unsettledBytes += listed[read].bytes;
+            if (read + 1 == count || !hold.try_lock()) continue;
+            for (; finished <= read; finished++) SettleNode(s, batch[finished], &listed[finished]);
             hold.unlock();
         }
         hold.lock();
-        for (; finished < count; finished++) FinishNode(s, batch[finished], &listed[finished]);
+        for (; finished < read; finished++) SettleNode(s, batch[finished], &listed[finished]);
+        for (int i = read; i < count; i++) UntakeNode(s, batch[i]);
     }
 }
 
