@@ -39,6 +39,15 @@ void RemoveTree(const std::string& path)
     RemoveTreeAt(AT_FDCWD, path.c_str());
 }
 
+int ThreadCount()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (tasks && readdir(tasks)) count++;
+    if (tasks) closedir(tasks);
+    return count - 2;   // "." and ".."
+}
+
 // Takes away the capabilities that let root pass permission bits.
 static int DropFileCapabilities()
 {

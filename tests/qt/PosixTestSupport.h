@@ -13,6 +13,9 @@ const int ChildCannotDrop = 77;
 // however long its paths; links are removed, never followed.
 void RemoveTree(const std::string& path);
 
+// The threads this process runs now.
+int ThreadCount();
+
 // Runs body in a child process and returns its exit code (-1 when it did not
 // exit). With locked, a folder with no permission bits, the child first
 // makes permission bits hold for itself and proves it on locked, or exits

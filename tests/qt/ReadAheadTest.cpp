@@ -1,7 +1,6 @@
 // Listings read ahead of a walk: the walk sees what it would read itself,
 // whatever the workers met, and nothing of them outlives the walk.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -32,16 +31,6 @@ std::string Walk(const std::string& path, int followLink = 1)
     }
     CloseListing(listing);
     return seen + (step == 0 ? " end\n" : " broken\n") + below;
-}
-
-// The threads of this process.
-int ThreadCount()
-{
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (tasks && readdir(tasks)) count++;
-    if (tasks) closedir(tasks);
-    return count - 2;
 }
 
 std::function<void(const char*)> atFolder;

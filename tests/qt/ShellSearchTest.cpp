@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,16 +48,6 @@ TEST_F(SearchTest, SharedWalkCasesOnRealFolders)
         }
     }
     SetReadAhead(0, 0);
-}
-
-// The threads of this process.
-int ThreadCount()
-{
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (tasks && readdir(tasks)) count++;
-    if (tasks) closedir(tasks);
-    return count - 2;
 }
 
 TEST_F(SearchTest, PosixPathsAndNames)

@@ -13,7 +13,7 @@ import struct
 import subprocess
 import unittest
 
-from quarnevix_e2e import (SETTINGS_BLOCK_FORMAT, Program, Scratch, make_tree, read_settings,
+from quarnevix_e2e import (SETTINGS_BLOCK_FORMAT, Program, Scratch, children, make_tree, read_settings,
                            wait_until, xdotool)
 import screen
 
@@ -279,7 +279,7 @@ class ControlTest(PixelTest):
         self.wait_settled(program, "0 / 2 Folders")
 
         def tip():
-            for child in screen_children(program.app):
+            for child in children(program.app):
                 if child.getRole() == program.pyatspi.ROLE_TOOL_TIP and program.has(child, program.pyatspi.STATE_SHOWING):
                     return child.name, extents(child, program.pyatspi)
             return None
@@ -293,15 +293,6 @@ class ControlTest(PixelTest):
         text, (_, top, _, _) = program.wait("the tip to follow to the second line", tip,
                                             lambda seen: seen is not None and seen[1][1] > first_top)
         self.assertIn("2023", text)
-
-
-def screen_children(accessible):
-    found = []
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is not None:
-            found.append(child)
-    return found
 
 
 class PlacementTest(PixelTest):
@@ -339,14 +330,14 @@ class TopMostTest(PixelTest):
 
     def open_setg(self, program):
         """Opens the Set'g menu with a click on its title, and closes it again."""
-        for bar in screen_children(program.frame()):
+        for bar in children(program.frame()):
             if bar.getRole() != program.pyatspi.ROLE_MENU_BAR:
                 continue
-            for title in screen_children(bar):
+            for title in children(bar):
                 if title.name == "Set'g":
                     program.click(title)
                     program.wait("the Set'g menu open", lambda: program.has(title, program.pyatspi.STATE_SELECTED)
-                                 or any(program.has(c, program.pyatspi.STATE_SHOWING) for c in screen_children(title)),
+                                 or any(program.has(c, program.pyatspi.STATE_SHOWING) for c in children(title)),
                                  lambda shown: shown, timeout=5)
                     xdotool("key", "Escape")
                     return
