@@ -14,30 +14,28 @@ include(GNUInstallDirs)
 set(QUARNEVIX_DEB_MAINTAINER "The Quarnevix developers <quarnevix@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
 
-# The manual page with the project's version, compressed with gzip -9n: no
-# name and no time in its header, so the same page gives the same bytes, as
-# Debian asks.
+# Builds target: source compressed into output as Debian ships documents
+# (gzip -9, no name or time inside, so that builds stay byte for byte alike).
+function(add_gzipped target source output what)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${output}
+        DEPENDS ${source}
+        COMMENT "Compressing ${what}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+
+# The manual page with the project's version, compressed.
 set(MAN_PAGE ${CMAKE_BINARY_DIR}/quarnevix.1)
 configure_file(${CMAKE_SOURCE_DIR}/docs/quarnevix.1.in ${MAN_PAGE} @ONLY)
 set(MAN_PAGE_GZ ${CMAKE_BINARY_DIR}/quarnevix.1.gz)
-add_custom_command(
-    OUTPUT ${MAN_PAGE_GZ}
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${MAN_PAGE} ${MAN_PAGE_GZ}
-    DEPENDS ${MAN_PAGE}
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-add_custom_target(quarnevix_manpage ALL DEPENDS ${MAN_PAGE_GZ})
+add_gzipped(quarnevix_manpage ${MAN_PAGE} ${MAN_PAGE_GZ} "the manual page")
 
 # The Debian changelog of this native package, compressed the same way.
 set(CHANGELOG ${CMAKE_SOURCE_DIR}/docs/changelog)
 set(CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(
-    OUTPUT ${CHANGELOG_GZ}
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CHANGELOG} ${CHANGELOG_GZ}
-    DEPENDS ${CHANGELOG}
-    COMMENT "Compressing the changelog"
-    VERBATIM)
-add_custom_target(quarnevix_changelog ALL DEPENDS ${CHANGELOG_GZ})
+add_gzipped(quarnevix_changelog ${CHANGELOG} ${CHANGELOG_GZ} "the changelog")
 
 # The copyright file in Debian's machine-readable format, with the licence's
 # text taken from LICENSE (less its title and copyright lines, which the
