@@ -18,6 +18,7 @@
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -30,8 +31,12 @@ enum {
     MostThreads = 8,                    // workers at most, whatever the machine has
     MostThreadsAsked = 64,              // the most QUARNEVIX_THREADS may ask for
     DefaultListings = 4096,             // listings held ahead at most
-    BudgetBytes = 48 * 1024 * 1024,     // their memory at most, before the last reads finish
+    DefaultBytes = 32 * 1024 * 1024,    // their memory at most when a worker starts a read,
+    OverdraftShare = 4,                 // and a quarter of it more that reads under way may add
+    RecordCostFactor = 7,               // a listing's memory at most, per byte of its records
     FirstRecordBytes = 64 * 1024,       // a worker's record buffer at first
+    KeptRecordBytes = 256 * 1024,       // kept beyond a read, the rest given back
+    MappedBlockBytes = 64 * 1024,       // blocks this large are mapped, and unmapped when let go
     MinReadBytes = 32 * 1024,           // room left for one more read of records
     BatchSize = 16,                     // folders a worker takes at once
     GarbageBatch = 1024,                // blocks let go before a waiting worker frees them
@@ -47,7 +52,7 @@ enum NodeState {
     Reading,        // a worker or the walk reads it now
     Read,           // its listing is held for the walk
     Unlistable,     // it could not be opened: the walk gets no listing
-    Unheld,         // out of descriptors or memory: the walk reads it itself
+    Unheld,         // out of descriptors or memory, or too large to hold: the walk reads it itself
     Walked          // the walk has it open
 };
 
@@ -73,7 +78,7 @@ struct Node {
     size_t count;
     size_t next;
     size_t bytes;           // counted against the budget while held for the walk
-    Node** children;
+    Node** children;        // the children themselves in the same block, behind their pointers
     int childCount;
     int walkCursor;         // children before it the walk has entered or passed
     int takeCursor;         // children before it have nothing left to read
@@ -88,7 +93,10 @@ struct Listed {
     size_t count;
     int broken;
     int readError;          // errno behind broken
-    size_t bytes;
+    int unread;             // left to the walk: reading on would take the read-ahead past its
+                            // memory, or there was none
+    size_t bytes;           // the memory it holds, as the allocator counts it
+    size_t reserved;        // counted in the unsettled bytes while it was read
     Node** children;
     int childCount;
 };
@@ -105,6 +113,8 @@ struct Session {
     bool stop = false;
     bool budgetFull = false;            // a worker waits for room in the budget
     size_t listingBudget;
+    size_t byteBudget;
+    size_t overdraft;
     size_t heldListings = 0;
     // Bytes of listings held for the walk, and of listings workers have
     // read but not yet put into the tree; workers read both without the lock.
@@ -125,6 +135,8 @@ struct Session {
 Session* session;
 int threadsWanted;
 size_t listingBudget = DefaultListings;
+size_t byteBudget = DefaultBytes;
+std::atomic<size_t> mostBytes{ 0 };
 int fdBudget;
 std::atomic<size_t> listingsRead{ 0 };
 void (*walkSeam)(const char* path);
@@ -144,16 +156,17 @@ int ReadAheadThreads()
     return std::max(1, std::min(cores, (int)MostThreads));
 }
 
-void SetReadAhead(int threads, int listings)
+void SetReadAhead(int threads, int listings, size_t bytes)
 {
     threadsWanted = threads;
     listingBudget = listings > 0 ? (size_t)listings : (size_t)DefaultListings;
+    byteBudget = bytes > 0 ? bytes : (size_t)DefaultBytes;
 }
 
 // 1 when the workers may read one more listing now.
 static bool WithinBudget(const Session* s)
 {
-    return s->heldListings < s->listingBudget && s->heldBytes + s->unsettledBytes < BudgetBytes &&
+    return s->heldListings < s->listingBudget && s->heldBytes + s->unsettledBytes < s->byteBudget &&
            s->heldFds < fdBudget;
 }
 
@@ -162,7 +175,7 @@ static bool WithinBudget(const Session* s)
 static void WakeIfRoom(Session* s)
 {
     if (!s->budgetFull || s->heldListings > s->listingBudget - s->listingBudget / 4 ||
-        s->heldBytes > BudgetBytes / 4 * 3 || s->heldFds > fdBudget / 4 * 3)
+        s->heldBytes > s->byteBudget / 4 * 3 || s->heldFds > fdBudget / 4 * 3)
         return;
     s->budgetFull = false;
     s->work.notify_all();
@@ -174,11 +187,62 @@ static void CountUnfinished(Node* node, int delta)
     for (Node* above = node->parent; above; above = above->parent) above->unfinished += delta;
 }
 
-// A new node waiting to be read, named name (length bytes), under parent.
-static Node* NewNode(Node* parent, const char* name, size_t length, int pathLength, int index)
+// What a block of the read-ahead's keeps in front of it: its size as taken.
+struct alignas(16) BlockHead {
+    size_t bytes;
+    int mapped;
+};
+
+// A block of at least bytes for a listing or a folder's children, NULL when
+// there is no memory. Large ones are mapped on their own, so that what the
+// walk lets go goes back to the system at once, whichever thread read it:
+// the allocator's per-thread pools would keep the most each worker ever held.
+static void* TakeBlock(size_t bytes)
 {
-    Node* node = (Node*)malloc(offsetof(Node, name) + length + 1);
-    if (!node) return nullptr;
+    size_t whole = sizeof(BlockHead) + bytes;
+    BlockHead* head;
+    int mapped = whole >= MappedBlockBytes;
+    if (mapped) {
+        size_t page = (size_t)sysconf(_SC_PAGESIZE);
+        whole = (whole + page - 1) / page * page;
+        void* map = mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) return nullptr;
+        head = (BlockHead*)map;
+    } else {
+        head = (BlockHead*)malloc(whole);
+        if (!head) return nullptr;
+        whole += sizeof(size_t);   // the allocator's own word
+    }
+    head->bytes = whole;
+    head->mapped = mapped;
+    return head + 1;
+}
+
+// Gives a block back.
+static void GiveBackBlock(void* block)
+{
+    if (!block) return;
+    BlockHead* head = (BlockHead*)block - 1;
+    if (head->mapped) munmap(head, head->bytes);
+    else free(head);
+}
+
+// The memory a block takes, counted against the budget.
+static size_t BlockBytes(void* block)
+{
+    return block ? ((BlockHead*)block - 1)->bytes : 0;
+}
+
+// The bytes a node named with length bytes takes in its parent's block.
+static size_t NodeBytes(size_t length)
+{
+    return (offsetof(Node, name) + length + 1 + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+}
+
+// Makes a node waiting to be read at node, named name (length bytes), under parent.
+static Node* MakeNode(void* at, Node* parent, const char* name, size_t length, int pathLength, int index)
+{
+    Node* node = (Node*)at;
     memset(node, 0, offsetof(Node, name));
     node->tag = AheadListingTag;
     node->state = Pending;
@@ -190,6 +254,13 @@ static Node* NewNode(Node* parent, const char* name, size_t length, int pathLeng
     memcpy(node->name, name, length);
     node->name[length] = 0;
     return node;
+}
+
+// The walk's start, a node in a block of its own.
+static Node* NewRoot(int pathLength)
+{
+    void* at = TakeBlock(NodeBytes(0));
+    return at ? MakeNode(at, nullptr, "", 0, pathLength, 0) : nullptr;
 }
 
 static void Release(Session* s, Node* node);
@@ -220,7 +291,7 @@ static void Discard(Session* s, void* block)
 // Frees what the garbage held; no lock held.
 static void FreeAll(std::vector<void*>& blocks)
 {
-    for (void* block : blocks) free(block);
+    for (void* block : blocks) GiveBackBlock(block);
     blocks.clear();
 }
 
@@ -257,16 +328,22 @@ static void Drop(Session* s, Node* node)
     Release(s, node);
 }
 
-// Lets go of one hold on the node; the last frees it and lets go of its parent's.
+// Lets go of one hold on the node; the last frees it and lets go of its
+// parent's. Its children are gone by then (each held it), and it lives in
+// its parent's block, which its parent frees in turn.
 static void Release(Session* s, Node* node)
 {
     if (--node->refs > 0) return;
     FreeListing(s, node);
     Discard(s, node->children);
+    node->children = nullptr;
     Node* parent = node->parent;
-    if (parent) parent->children[node->index] = nullptr;
-    Discard(s, node);
-    if (parent) Release(s, parent);
+    if (!parent) {
+        Discard(s, node);
+        return;
+    }
+    parent->children[node->index] = nullptr;
+    Release(s, parent);
 }
 
 // The earliest folder in walk order below node that waits to be read.
@@ -302,9 +379,37 @@ static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
     return strcmp(a.name, b.name) < 0;
 }
 
+// Keeps the most the workers held at once, for tests.
+static void NoteMostBytes(size_t holding)
+{
+    size_t most = mostBytes;
+    while (holding > most && !mostBytes.compare_exchange_weak(most, holding)) {
+    }
+}
+
+// Counts what a worker's read under way may come to in the unsettled bytes;
+// false, counting nothing more, when that would take the read-ahead past its
+// budget and overdraft.
+static bool Reserve(Session* s, Listed* out, size_t bytes)
+{
+    if (bytes <= out->reserved) return true;
+    size_t more = bytes - out->reserved;
+    size_t unsettled = s->unsettledBytes;
+    size_t holding;
+    do {
+        holding = s->heldBytes + unsettled + more;
+        if (holding > s->byteBudget + s->overdraft) return false;
+    } while (!s->unsettledBytes.compare_exchange_weak(unsettled, unsettled + more));
+    out->reserved = bytes;
+    NoteMostBytes(holding);
+    return true;
+}
+
 // Reads the whole listing of the open folder fd, sorted, and makes a
-// waiting node for each subfolder the walk will enter; no lock held.
-static void ReadRecords(Node* node, Listed* out)
+// waiting node for each subfolder the walk will enter; no lock held. A
+// worker's read (capped) stops where the listing would take the read-ahead
+// past its memory, and leaves the folder to the walk.
+static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
 {
     static thread_local std::vector<char> records;
     size_t used = 0;
@@ -326,6 +431,14 @@ static void ReadRecords(Node* node, Listed* out)
             break;
         }
         used += (size_t)got;
+        if (capped && !Reserve(s, out, used * RecordCostFactor)) {
+            out->unread = 1;
+            break;
+        }
+    }
+    if (out->unread) {
+        if (records.size() > KeptRecordBytes) std::vector<char>().swap(records);
+        return;
     }
     size_t count = 0, nameBytes = 0;
     for (size_t at = 0; at < used;) {
@@ -336,10 +449,9 @@ static void ReadRecords(Node* node, Listed* out)
         nameBytes += strlen(record->d_name) + 1;
     }
     size_t bytes = count * sizeof(AheadEntry) + nameBytes;
-    AheadEntry* entries = (AheadEntry*)malloc(bytes ? bytes : 1);
+    AheadEntry* entries = (AheadEntry*)TakeBlock(bytes);
     if (!entries) {
-        out->broken = 1;
-        out->readError = ENOMEM;
+        out->unread = 1;
         return;
     }
     char* names = (char*)(entries + count);
@@ -355,10 +467,11 @@ static void ReadRecords(Node* node, Listed* out)
         entries[n++] = { names, isFolder };
         names += length;
     }
+    if (records.size() > KeptRecordBytes) std::vector<char>().swap(records);
     std::sort(entries, entries + count, EntryBefore);
     out->entries = entries;
     out->count = count;
-    out->bytes = bytes;
+    out->bytes = BlockBytes(entries);
     listingsRead++;
 
     // The subfolders the walk enters: a path at the limit it leaves a plain entry.
@@ -366,28 +479,29 @@ static void ReadRecords(Node* node, Listed* out)
     for (size_t i = 0; i < count; i++)
         if (entries[i].isFolder && node->pathLength + (int)strlen(entries[i].name) < PosixRules.pathLimit) folders++;
     if (folders == 0) return;
-    out->children = (Node**)malloc(folders * sizeof(Node*));
+    size_t blockBytes = folders * sizeof(Node*);
+    for (size_t i = 0; i < count; i++)
+        if (entries[i].isFolder && node->pathLength + (int)strlen(entries[i].name) < PosixRules.pathLimit)
+            blockBytes += NodeBytes(strlen(entries[i].name));
+    out->children = (Node**)TakeBlock(blockBytes);
     if (!out->children) {
-        out->broken = 1;
-        out->readError = ENOMEM;
+        out->unread = 1;
         return;
     }
+    char* at = (char*)(out->children + folders);
     for (size_t i = 0; i < count; i++) {
         size_t length = strlen(entries[i].name);
         if (!entries[i].isFolder || node->pathLength + (int)length >= PosixRules.pathLimit) continue;
-        Node* child = NewNode(node, entries[i].name, length, node->pathLength + 1 + (int)length, out->childCount);
-        if (!child) {
-            out->broken = 1;
-            out->readError = ENOMEM;
-            break;
-        }
-        out->children[out->childCount++] = child;
-        out->bytes += offsetof(Node, name) + length + 1 + sizeof(Node*);
+        out->children[out->childCount] =
+            MakeNode(at, node, entries[i].name, length, node->pathLength + 1 + (int)length, out->childCount);
+        out->childCount++;
+        at += NodeBytes(length);
     }
+    out->bytes += BlockBytes(out->children);
 }
 
 // Opens and reads the node, relative to its parent's handle; no lock held.
-static void ReadNode(Session* s, Node* node, int parentFd, Listed* out)
+static void ReadNode(Session* s, Node* node, int parentFd, Listed* out, bool capped)
 {
     memset(out, 0, sizeof(*out));
     if (node->parent) out->fd = openat(parentFd, node->name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -396,15 +510,17 @@ static void ReadNode(Session* s, Node* node, int parentFd, Listed* out)
         out->openError = errno;
         return;
     }
-    ReadRecords(node, out);
+    ReadRecords(s, node, out, capped);
+    // What it holds is counted from now on, in place of what it might have held.
+    if (capped) s->unsettledBytes += out->bytes - out->reserved;
+    out->reserved = out->bytes;
 }
 
 // Frees the nodes a read made that never joined the tree.
 static void DiscardListed(Listed* listed)
 {
-    for (int i = 0; i < listed->childCount; i++) free(listed->children[i]);
-    free(listed->children);
-    free(listed->entries);
+    GiveBackBlock(listed->children);
+    GiveBackBlock(listed->entries);
     if (listed->fd >= 0) close(listed->fd);
 }
 
@@ -424,6 +540,10 @@ static void FinishNode(Session* s, Node* node, Listed* listed)
         int e = listed->openError;
         node->state = e == EMFILE || e == ENFILE || e == ENOMEM ? Unheld : Unlistable;
         node->error = e;
+        CountUnfinished(node, -1);
+    } else if (listed->unread) {
+        DiscardListed(listed);
+        node->state = Unheld;
         CountUnfinished(node, -1);
     } else {
         node->state = Read;
@@ -537,15 +657,16 @@ static void Work(Session* s)
         for (; read < count; read++) {
             // Past the budget the rest of the batch goes back: a worker reads
             // at most one listing beyond it.
-            if (read > 0 && s->heldBytes + s->unsettledBytes >= BudgetBytes) break;
-            ReadNode(s, batch[read], parentFds[read], &listed[read]);
-            s->unsettledBytes += listed[read].bytes;
+            if (read > 0 && s->heldBytes + s->unsettledBytes >= s->byteBudget) break;
+            ReadNode(s, batch[read], parentFds[read], &listed[read], true);
             if (read + 1 == count || !hold.try_lock()) continue;
             for (; finished <= read; finished++) SettleNode(s, batch[finished], &listed[finished]);
+            NoteMostBytes(s->heldBytes + s->unsettledBytes);
             hold.unlock();
         }
         hold.lock();
         for (; finished < read; finished++) SettleNode(s, batch[finished], &listed[finished]);
+        NoteMostBytes(s->heldBytes + s->unsettledBytes);
         for (int i = read; i < count; i++) UntakeNode(s, batch[i]);
     }
 }
@@ -564,8 +685,8 @@ static void FreeTree(Session* s, Node* node)
     for (int i = 0; i < node->childCount; i++)
         if (node->children[i]) FreeTree(s, node->children[i]);
     FreeListing(s, node);
-    free(node->children);
-    free(node);
+    GiveBackBlock(node->children);
+    node->children = nullptr;
 }
 
 // Stops the workers, waits for them, and frees everything they read.
@@ -579,7 +700,10 @@ static void EndSession()
     }
     s->work.notify_all();
     for (std::thread& worker : s->workers) worker.join();
-    if (s->root) FreeTree(s, s->root);
+    if (s->root) {
+        FreeTree(s, s->root);
+        GiveBackBlock(s->root);
+    }
     FreeAll(s->garbage);
     delete s;
     session = nullptr;
@@ -595,10 +719,12 @@ static Session* BeginSession(const char* path)
     if (!s) return nullptr;
     memcpy(s->rootPath, path, length + 1);
     s->listingBudget = listingBudget;
+    s->byteBudget = byteBudget;
+    s->overdraft = byteBudget / OverdraftShare;
     // The walk names the root "" and its entries "/name".
     int walkLength = length == 1 && path[0] == '/' ? 0 : (int)length;
     memcpy(s->walkPath, path, (size_t)walkLength);
-    s->root = NewNode(nullptr, "", 0, walkLength, 0);
+    s->root = NewRoot(walkLength);
     if (!s->root) {
         delete s;
         return nullptr;
@@ -672,7 +798,7 @@ static void AwaitNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold
         node->refs++;   // kept while the walk looks at it
         hold.unlock();
         Listed listed;
-        ReadNode(s, node, parentFd, &listed);
+        ReadNode(s, node, parentFd, &listed, false);
         hold.lock();
         FinishNode(s, node, &listed);
         node->refs--;
@@ -833,6 +959,11 @@ void AwaitReadAhead()
 size_t ListingsReadAhead()
 {
     return listingsRead;
+}
+
+size_t MostBytesReadAhead()
+{
+    return mostBytes.exchange(0);
 }
 
 void SetReadAheadSeam(void (*seam)(const char* path))

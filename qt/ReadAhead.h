@@ -18,8 +18,11 @@ enum { AheadListingTag = 0x41484541 };
 int ReadAheadThreads();
 
 // Sets the thread count for the next walks (0: as the environment and the
-// machine say), and the most listings held ahead at once (0: the default).
-void SetReadAhead(int threads, int listings);
+// machine say), the most listings held ahead at once, and the most bytes
+// they hold when a worker starts a read (0: the defaults). Reads under way
+// may add a quarter more; a listing that would take them past that is left
+// to the walk to read itself.
+void SetReadAhead(int threads, int listings, size_t bytes = 0);
 
 // Starts reading ahead below the folder at path, as the walk will when it
 // opens it with its link followed: the program's start folder, read while
@@ -42,11 +45,13 @@ void CloseAheadListing(void* handle);
 int NextAheadEntry(void* handle, const char** name, int* isFolder);
 
 // For tests: waits until the workers have nothing left they may read now
-// (all read, or the budget full); and the count of listings the workers
-// have read since the program started; and a call made each time the walk
-// is given a listing read ahead, with the folder's path, before it sees it.
+// (all read, or the budget full); the count of listings the workers have
+// read since the program started; the most bytes the workers held at once
+// since the last call; and a call made each time the walk is given a
+// listing read ahead, with the folder's path, before it sees it.
 void AwaitReadAhead();
 size_t ListingsReadAhead();
+size_t MostBytesReadAhead();
 void SetReadAheadSeam(void (*seam)(const char* path));
 
 // What PosixFiles gives the read-ahead and takes from it: a listing it read

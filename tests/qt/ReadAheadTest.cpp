@@ -73,7 +73,8 @@ protected:
     }
 };
 
-// Every count of threads and every budget gives the walk the same calls.
+// Every count of threads and every budget gives the walk the same calls;
+// with 4 KB, the wide folder is too large to hold and left to the walk.
 TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
 {
     MakeMixedTree();
@@ -83,15 +84,41 @@ TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
     ASSERT_NE(expected.find("chain/l0/l1"), std::string::npos);
     const struct {
         int threads, listings;
-    } cases[] = { { 2, 0 }, { 4, 0 }, { 8, 0 }, { 4, 1 }, { 3, 5 } };
+        size_t bytes;
+    } cases[] = { { 2, 0, 0 }, { 4, 0, 0 }, { 8, 0, 0 }, { 4, 1, 0 }, { 3, 5, 0 }, { 4, 0, 4096 } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.threads) + " threads, budget " + std::to_string(c.listings));
-        SetReadAhead(c.threads, c.listings);
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, budget " + std::to_string(c.listings) + " listings, " +
+                     std::to_string(c.bytes) + " bytes");
+        SetReadAhead(c.threads, c.listings, c.bytes);
         size_t before = ListingsReadAhead();
         EXPECT_EQ(Walk(root), expected);
         EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
         EXPECT_EQ(Walk(At("e/link")), throughLink) << "the walk's start is a link, followed";
     }
+}
+
+// Folders of many subfolders each, every one of them a larger listing than
+// the byte budget leaves room for: the workers hold no more than the budget
+// and its quarter more, whatever they take at once, and the walk reads the
+// folders they leave it.
+TEST_F(PosixFilesReadAheadTest, WideFoldersStayWithinTheByteBudget)
+{
+    enum { Folders = 4, Subfolders = 2000, Budget = 64 * 1024 };
+    for (int i = 0; i < Folders; i++) {
+        std::string folder = "g" + std::to_string(i);
+        MakeFolder(folder);
+        for (int j = 0; j < Subfolders; j++) MakeFolder(folder + "/e" + std::to_string(1000 + j));
+    }
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    SetReadAhead(8, 0, Budget);
+    MostBytesReadAhead();
+    size_t before = ListingsReadAhead();
+    EXPECT_EQ(Walk(root), expected);
+    EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
+    size_t most = MostBytesReadAhead();
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, (size_t)Budget + Budget / 4);
 }
 
 // Changes made to a folder after the workers read it and before the walk
