@@ -20,15 +20,20 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 enum {
-    MostThreads = 8,                    // workers at most, whatever the machine has
+    MostThreads = 8,                    // workers at first, whatever the machine has
+    MostThreadsWaiting = 32,            // workers at most while reads wait for the device
+    ReadsPerWait = 2,                   // a batch waited when one read in this many slept,
+    WaitShare = 2,                      // and this share of its time, at least, was spent asleep
     MostThreadsAsked = 64,              // the most QUARNEVIX_THREADS may ask for
     DefaultListings = 4096,             // listings held ahead at most
     DefaultBytes = 32 * 1024 * 1024,    // their memory at most when a worker starts a read,
@@ -108,6 +113,7 @@ struct Session {
     std::condition_variable work;       // something to read, or stop
     std::condition_variable ready;      // a read finished
     std::vector<std::thread> workers;
+    size_t mostWorkers = 0;             // more are started while reads wait for the device
     Node* root = nullptr;
     char rootPath[PATH_MAX];
     bool stop = false;
@@ -140,10 +146,12 @@ std::atomic<size_t> mostBytes{ 0 };
 int fdBudget;
 std::atomic<size_t> listingsRead{ 0 };
 void (*walkSeam)(const char* path);
+void (*workerSeam)(const char* name);
 
 }  // namespace
 
-int ReadAheadThreads()
+// The thread count asked for: by SetReadAhead, else by QUARNEVIX_THREADS; 0 when neither asks.
+static int ThreadsAsked()
 {
     if (threadsWanted > 0) return threadsWanted;
     const char* asked = getenv("QUARNEVIX_THREADS");
@@ -152,6 +160,12 @@ int ReadAheadThreads()
         long count = strtol(asked, &end, 10);
         if (!*end && count >= 1 && count <= MostThreadsAsked) return (int)count;
     }
+    return 0;
+}
+
+int ReadAheadThreads()
+{
+    if (int asked = ThreadsAsked()) return asked;
     int cores = (int)std::thread::hardware_concurrency();
     return std::max(1, std::min(cores, (int)MostThreads));
 }
@@ -623,6 +637,55 @@ static Node* NextToRead(Session* s)
 // A worker: reads the earliest waiting folders while the budget allows,
 // until stopped. It takes a few at once and puts them into the tree as soon
 // as the lock is free, so that the walk and the workers seldom wait for it.
+static void Work(Session* s);
+
+// Where this thread stands: the times it has slept in the kernel, the
+// processor time it has had and the clock, in microseconds.
+struct ThreadTimes {
+    long sleeps;
+    long long busy;
+    long long clock;
+};
+
+static ThreadTimes TimesSoFar()
+{
+    ThreadTimes times = {};
+    struct rusage usage;
+    if (getrusage(RUSAGE_THREAD, &usage) == 0) {
+        times.sleeps = usage.ru_nvcsw;
+        times.busy = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+                     usage.ru_stime.tv_usec;
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    times.clock = now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+    return times;
+}
+
+// 1 when a batch of reads waited for the device: it slept often, and for
+// much of its time (a lock's sleeps are short, a disk's are long).
+static bool BatchWaited(const ThreadTimes& before, int reads)
+{
+    ThreadTimes after = TimesSoFar();
+    long long wall = after.clock - before.clock;
+    long long asleep = wall - (after.busy - before.busy);
+    return (after.sleeps - before.sleeps) * ReadsPerWait >= reads && asleep * WaitShare >= wall;
+}
+
+// One more worker, when reads wait for the device and every worker is busy
+// with more waiting than they hold: a cold disk or a network share answers
+// more listings at once than the machine has cores; lock held.
+static void AddWorkerIfWaiting(Session* s)
+{
+    if (s->stop || s->idle > 0 || s->workers.size() >= s->mostWorkers || (size_t)s->pending <= s->workers.size())
+        return;
+    try {
+        s->workers.emplace_back(Work, s);
+    } catch (...) {
+        s->mostWorkers = s->workers.size();   // no more threads to be had
+    }
+}
+
 static void Work(Session* s)
 {
     pthread_setname_np(pthread_self(), "read-ahead");
@@ -650,24 +713,29 @@ static void Work(Session* s)
             parentFds[count] = TakeNode(s, batch[count]);
             count++;
         } while (count < BatchSize && (batch[count] = NextToRead(s)));
+        bool mayGrow = s->workers.size() < s->mostWorkers;
         garbage.swap(s->garbage);
         hold.unlock();
         FreeAll(garbage);
+        ThreadTimes started = mayGrow ? TimesSoFar() : ThreadTimes{};
         int finished = 0, read = 0;
         for (; read < count; read++) {
             // Past the budget the rest of the batch goes back: a worker reads
             // at most one listing beyond it.
             if (read > 0 && s->heldBytes + s->unsettledBytes >= s->byteBudget) break;
+            if (workerSeam) workerSeam(batch[read]->name);
             ReadNode(s, batch[read], parentFds[read], &listed[read], true);
             if (read + 1 == count || !hold.try_lock()) continue;
             for (; finished <= read; finished++) SettleNode(s, batch[finished], &listed[finished]);
             NoteMostBytes(s->heldBytes + s->unsettledBytes);
             hold.unlock();
         }
+        bool waited = mayGrow && BatchWaited(started, read);
         hold.lock();
         for (; finished < read; finished++) SettleNode(s, batch[finished], &listed[finished]);
         NoteMostBytes(s->heldBytes + s->unsettledBytes);
         for (int i = read; i < count; i++) UntakeNode(s, batch[i]);
+        if (waited) AddWorkerIfWaiting(s);
     }
 }
 
@@ -733,8 +801,14 @@ static Session* BeginSession(const char* path)
     s->root->unfinished = 0;
     if (!fdBudget) fdBudget = FdBudget();
     session = s;
+    // A count asked for is kept; the machine's grows while reads wait.
+    s->mostWorkers = ThreadsAsked() ? (size_t)threads : (size_t)MostThreadsWaiting;
     try {
-        for (int i = 0; i < threads; i++) s->workers.emplace_back(Work, s);
+        s->workers.reserve(s->mostWorkers);
+        for (int i = 0; i < threads; i++) {
+            std::lock_guard<std::mutex> starting(s->lock);   // a worker may start one too
+            s->workers.emplace_back(Work, s);
+        }
     } catch (...) {
         // Fewer workers than asked, or none: the walk reads what they don't.
     }
@@ -969,4 +1043,9 @@ size_t MostBytesReadAhead()
 void SetReadAheadSeam(void (*seam)(const char* path))
 {
     walkSeam = seam;
+}
+
+void SetReadAheadWorkerSeam(void (*seam)(const char* name))
+{
+    workerSeam = seam;
 }

@@ -48,11 +48,13 @@ int NextAheadEntry(void* handle, const char** name, int* isFolder);
 // (all read, or the budget full); the count of listings the workers have
 // read since the program started; the most bytes the workers held at once
 // since the last call; and a call made each time the walk is given a
-// listing read ahead, with the folder's path, before it sees it.
+// listing read ahead, with the folder's path, before it sees it; and one
+// made on a worker before each read, with the folder's name.
 void AwaitReadAhead();
 size_t ListingsReadAhead();
 size_t MostBytesReadAhead();
 void SetReadAheadSeam(void (*seam)(const char* path));
+void SetReadAheadWorkerSeam(void (*seam)(const char* name));
 
 // What PosixFiles gives the read-ahead and takes from it: a listing it read
 // itself while a walk runs, so that the walk's stack holds it; and closing

@@ -731,7 +731,14 @@ def bench_list(s):
     marks = [ns for _, ns in sorted(run.trace)]
     buckets = [(b - a) / 1000 / LIST_STEP for a, b in zip(marks, marks[1:])]
     lines = MEMORY_AT - 1
+    # The same with one thread: the read-ahead's share of the peak on a tree
+    # of wide folders, and the heap a line takes without it.
+    s.fresh_settings()
+    one = s.run_program([s.exe("qx_linux_runner"), folder], extra={
+        "QX_RUNNER_MEMORY_AT": str(MEMORY_AT), "QUARNEVIX_THREADS": "1"}).values
     return {
+        "threads1_rss_peak": int(one["rss_peak"]) / 1048576,
+        "threads1_heap_per_line": (int(one["heap_at"]) - int(one["heap_first"])) / lines,
         "found": int(v["found"]),
         "idle_ms": ms(run.launch, v["idle_ns"]),
         "search_ms": ms(v["search_start_ns"], v["search_end_ns"]),
@@ -1157,6 +1164,9 @@ def table(results, header, labels):
             " resident %.1f MB, %.1f bytes a line; peak resident %.1f MB" % (
                 MEMORY_AT, r["heap_at"], r["heap_per_line"], r["line_bytes"], r["rss_at"], r["rss_per_line"],
                 r["rss_peak"]))
+        if "threads1_rss_peak" in r:
+            add("  with QUARNEVIX_THREADS=1: %.1f heap bytes a line, peak resident %.1f MB" % (
+                r["threads1_heap_per_line"], r["threads1_rss_peak"]))
         add("")
     deletes = [(mode, results[mode]) for mode in ("permanent", "trash") if mode in results]
     if deletes:
@@ -1250,6 +1260,13 @@ def table(results, header, labels):
                 "%.2f us" % last, "%.2f us" % first, "%.2fx" % growth, "flat (<= 1.2x)", growth <= 1.2)
         row("heap per line at %d lines (mallinfo2)" % MEMORY_AT, "%.1f B" % r["heap_per_line"], "", "",
             "<= 100 B", r["heap_per_line"] <= 100)
+        if "threads1_rss_peak" in r:
+            row("  with QUARNEVIX_THREADS=1", "%.1f B" % r["threads1_heap_per_line"], "", "", "<= 100 B",
+                r["threads1_heap_per_line"] <= 100)
+            share = r["rss_peak"] - r["threads1_rss_peak"]
+            row("peak resident, line-cost tree, beyond its peak with QUARNEVIX_THREADS=1 (the read-ahead's share)",
+                "%.1f MB" % share, "%.1f MB" % r["threads1_rss_peak"], "", "<= %d MB" % READ_AHEAD_BUDGET_MB,
+                share <= READ_AHEAD_BUDGET_MB)
         row("resident set per line at %d lines (VmRSS), beside it" % MEMORY_AT, "%.1f B" % r["rss_per_line"],
             "%.1f MB" % r["rss_at"], "", "", None)
     for key in ("window", "xcb-window"):

@@ -1,6 +1,7 @@
 // Listings read ahead of a walk: the walk sees what it would read itself,
 // whatever the workers met, and nothing of them outlives the walk.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -47,6 +48,7 @@ protected:
     {
         SetReadAhead(0, 0);
         SetReadAheadSeam(nullptr);
+        SetReadAheadWorkerSeam(nullptr);
         atFolder = nullptr;
         ScratchFolderTest::TearDown();
     }
@@ -119,6 +121,34 @@ TEST_F(PosixFilesReadAheadTest, WideFoldersStayWithinTheByteBudget)
     size_t most = MostBytesReadAhead();
     EXPECT_GT(most, 0u);
     EXPECT_LE(most, (size_t)Budget + Budget / 4);
+}
+
+// Reads that wait for the device, as on a cold disk: more workers are
+// started while every one waits and more folders wait than they hold, and
+// every one of them ends with the walk; a count asked for is kept.
+TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
+{
+    for (int i = 0; i < 20; i++)
+        for (int j = 0; j < 20; j++) MakeFolders("d" + std::to_string(100 + i) + "/e" + std::to_string(100 + j));
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    int before = ThreadCount();
+    SetReadAheadWorkerSeam([](const char*) { usleep(1000); });
+    static int most;
+    SetReadAheadSeam([](const char*) { most = std::max(most, ThreadCount()); });
+    const struct {
+        int threads;
+        bool grows;
+    } cases[] = { { 0, true }, { 2, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads asked");
+        SetReadAhead(c.threads, 0);
+        most = 0;
+        EXPECT_EQ(Walk(root), expected);
+        if (c.grows) EXPECT_GT(most, before + ReadAheadThreads()) << "more workers than at the start";
+        else EXPECT_EQ(most, before + c.threads);
+        EXPECT_EQ(ThreadCount(), before) << "every worker ended";
+    }
 }
 
 // Changes made to a folder after the workers read it and before the walk
