@@ -538,8 +538,9 @@ static void DiscardListed(Listed* listed)
     if (listed->fd >= 0) close(listed->fd);
 }
 
-// Puts what a read gave into the tree; lock held.
-static void FinishNode(Session* s, Node* node, Listed* listed)
+// Puts what a read gave into the tree; lock held. takesNext: the caller
+// looks for a folder to read next itself, so one worker fewer is woken.
+static void FinishNode(Session* s, Node* node, Listed* listed, bool takesNext = false)
 {
     s->reading--;
     ChildOpened(s, node->parent);
@@ -580,7 +581,7 @@ static void FinishNode(Session* s, Node* node, Listed* listed)
         node->refs += listed->childCount;
         CountUnfinished(node, listed->childCount - 1);
         // One idle worker woken for each folder to read, not all for every one.
-        for (int i = std::min(listed->childCount, s->idle); i > 0; i--) s->work.notify_one();
+        for (int i = std::min(listed->childCount - (int)takesNext, s->idle); i > 0; i--) s->work.notify_one();
     }
     Release(s, node);   // the reader's hold
     s->ready.notify_all();
@@ -616,10 +617,10 @@ static void UntakeNode(Session* s, Node* node)
 }
 
 // Puts a worker's read into the tree and takes it off the unsettled bytes; lock held.
-static void SettleNode(Session* s, Node* node, Listed* listed)
+static void SettleNode(Session* s, Node* node, Listed* listed, bool takesNext = false)
 {
     size_t bytes = listed->bytes;
-    FinishNode(s, node, listed);
+    FinishNode(s, node, listed, takesNext);
     s->unsettledBytes -= bytes;
 }
 
@@ -732,7 +733,8 @@ static void Work(Session* s)
         }
         bool waited = mayGrow && BatchWaited(started, read);
         hold.lock();
-        for (; finished < read; finished++) SettleNode(s, batch[finished], &listed[finished]);
+        for (; finished < read; finished++)
+            SettleNode(s, batch[finished], &listed[finished], finished + 1 == read);
         NoteMostBytes(s->heldBytes + s->unsettledBytes);
         for (int i = read; i < count; i++) UntakeNode(s, batch[i]);
         if (waited) AddWorkerIfWaiting(s);
