@@ -116,6 +116,8 @@ TEST_F(PosixFilesReadAheadTest, WideFoldersStayWithinTheByteBudget)
     SetReadAhead(8, 0, Budget);
     MostBytesReadAhead();
     size_t before = ListingsReadAhead();
+    StartReadAhead(root.c_str());
+    AwaitReadAhead();
     EXPECT_EQ(Walk(root), expected);
     EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
     size_t most = MostBytesReadAhead();
