@@ -253,7 +253,8 @@ static size_t NodeBytes(size_t length)
     return (offsetof(Node, name) + length + 1 + alignof(Node) - 1) / alignof(Node) * alignof(Node);
 }
 
-// Makes a node waiting to be read at node, named name (length bytes), under parent.
+// Makes a node waiting to be read in the memory at at, named name (length
+// bytes), under parent.
 static Node* MakeNode(void* at, Node* parent, const char* name, size_t length, int pathLength, int index)
 {
     Node* node = (Node*)at;
@@ -635,12 +636,9 @@ static Node* NextToRead(Session* s)
     return s->root->state == Pending ? s->root : FindPending(s->root);
 }
 
-// A worker: reads the earliest waiting folders while the budget allows,
-// until stopped. It takes a few at once and puts them into the tree as soon
-// as the lock is free, so that the walk and the workers seldom wait for it.
 static void Work(Session* s);
 
-// Where this thread stands: the times it has slept in the kernel, the
+// Where this thread stands: the times it has slept in the kernel, and the
 // processor time it has had and the clock, in microseconds.
 struct ThreadTimes {
     long sleeps;
@@ -687,6 +685,9 @@ static void AddWorkerIfWaiting(Session* s)
     }
 }
 
+// A worker: reads the earliest waiting folders while the budget allows,
+// until stopped. It takes a few at once and puts them into the tree as soon
+// as the lock is free, so that the walk and the workers seldom wait for it.
 static void Work(Session* s)
 {
     pthread_setname_np(pthread_self(), "read-ahead");
@@ -721,8 +722,8 @@ static void Work(Session* s)
         ThreadTimes started = mayGrow ? TimesSoFar() : ThreadTimes{};
         int finished = 0, read = 0;
         for (; read < count; read++) {
-            // Past the budget the rest of the batch goes back: a worker reads
-            // at most one listing beyond it.
+            // Past the budget the rest of the batch goes back; a read under
+            // way stops at the overdraft.
             if (read > 0 && s->heldBytes + s->unsettledBytes >= s->byteBudget) break;
             if (workerSeam) workerSeam(batch[read]->name);
             ReadNode(s, batch[read], parentFds[read], &listed[read], true);
