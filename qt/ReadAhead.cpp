@@ -120,7 +120,6 @@ struct Session {
     bool budgetFull = false;            // a worker waits for room in the budget
     size_t listingBudget;
     size_t byteBudget;
-    size_t overdraft;
     size_t heldListings = 0;
     // Bytes of listings held for the walk, and of listings workers have
     // read but not yet put into the tree; workers read both without the lock.
@@ -351,7 +350,6 @@ static void Release(Session* s, Node* node)
     if (--node->refs > 0) return;
     FreeListing(s, node);
     Discard(s, node->children);
-    node->children = nullptr;
     Node* parent = node->parent;
     if (!parent) {
         Discard(s, node);
@@ -394,6 +392,14 @@ static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
     return strcmp(a.name, b.name) < 0;
 }
 
+// 1 when the walk enters the entry of node named with length bytes: a
+// folder whose path stays under the limit (one at the limit it leaves a
+// plain entry).
+static bool WalkEnters(const Node* node, const AheadEntry& entry, size_t length)
+{
+    return entry.isFolder && node->pathLength + (int)length < PosixRules.pathLimit;
+}
+
 // Keeps the most the workers held at once, for tests.
 static void NoteMostBytes(size_t holding)
 {
@@ -413,7 +419,7 @@ static bool Reserve(Session* s, Listed* out, size_t bytes)
     size_t holding;
     do {
         holding = s->heldBytes + unsettled + more;
-        if (holding > s->byteBudget + s->overdraft) return false;
+        if (holding > s->byteBudget + s->byteBudget / OverdraftShare) return false;
     } while (!s->unsettledBytes.compare_exchange_weak(unsettled, unsettled + more));
     out->reserved = bytes;
     NoteMostBytes(holding);
@@ -489,15 +495,16 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
     out->bytes = BlockBytes(entries);
     listingsRead++;
 
-    // The subfolders the walk enters: a path at the limit it leaves a plain entry.
+    // The subfolders the walk enters, their nodes behind their pointers in one block.
     int folders = 0;
-    for (size_t i = 0; i < count; i++)
-        if (entries[i].isFolder && node->pathLength + (int)strlen(entries[i].name) < PosixRules.pathLimit) folders++;
+    size_t blockBytes = 0;
+    for (size_t i = 0; i < count; i++) {
+        size_t length = strlen(entries[i].name);
+        if (!WalkEnters(node, entries[i], length)) continue;
+        folders++;
+        blockBytes += sizeof(Node*) + NodeBytes(length);
+    }
     if (folders == 0) return;
-    size_t blockBytes = folders * sizeof(Node*);
-    for (size_t i = 0; i < count; i++)
-        if (entries[i].isFolder && node->pathLength + (int)strlen(entries[i].name) < PosixRules.pathLimit)
-            blockBytes += NodeBytes(strlen(entries[i].name));
     out->children = (Node**)TakeBlock(blockBytes);
     if (!out->children) {
         out->unread = 1;
@@ -506,7 +513,7 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
     char* at = (char*)(out->children + folders);
     for (size_t i = 0; i < count; i++) {
         size_t length = strlen(entries[i].name);
-        if (!entries[i].isFolder || node->pathLength + (int)length >= PosixRules.pathLimit) continue;
+        if (!WalkEnters(node, entries[i], length)) continue;
         out->children[out->childCount] =
             MakeNode(at, node, entries[i].name, length, node->pathLength + 1 + (int)length, out->childCount);
         out->childCount++;
@@ -757,7 +764,6 @@ static void FreeTree(Session* s, Node* node)
         if (node->children[i]) FreeTree(s, node->children[i]);
     FreeListing(s, node);
     GiveBackBlock(node->children);
-    node->children = nullptr;
 }
 
 // Stops the workers, waits for them, and frees everything they read.
@@ -791,7 +797,6 @@ static Session* BeginSession(const char* path)
     memcpy(s->rootPath, path, length + 1);
     s->listingBudget = listingBudget;
     s->byteBudget = byteBudget;
-    s->overdraft = byteBudget / OverdraftShare;
     // The walk names the root "" and its entries "/name".
     int walkLength = length == 1 && path[0] == '/' ? 0 : (int)length;
     memcpy(s->walkPath, path, (size_t)walkLength);
