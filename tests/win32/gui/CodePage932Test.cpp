@@ -65,8 +65,9 @@ void Enter(Way way, const std::string& text)
     }
 }
 
-// The browse dialog's selection requests, seen in its message loop; a timer
-// closes the dialog once the program has placed it (given it the icon).
+// The browse dialog's selection requests, seen in its message loop, in the
+// code page; a timer closes the dialog once the program has placed it (given
+// it the icon).
 struct DialogWatch {
     UINT_PTR timer = 0;
     int ticks = 0, placedAt = -1;
@@ -78,9 +79,11 @@ DialogWatch watch;
 LRESULT CALLBACK WatchSelection(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONA && msg->wParam == TRUE) {
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONW && msg->wParam == TRUE) {
         watch.requests++;
-        watch.requested = (const char*)msg->lParam;
+        char requested[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, (const WCHAR*)msg->lParam, -1, requested, sizeof(requested), NULL, NULL);
+        watch.requested = requested;
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }

@@ -223,33 +223,14 @@ namespace {
 
 size_t longestPattern = 0;
 
-void ToAnsi(const WIN32_FIND_DATAW& wide, LPWIN32_FIND_DATAA data)
+HANDLE WINAPI LongFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
-    memcpy(data, &wide, offsetof(WIN32_FIND_DATAW, cFileName));
-    WideCharToMultiByte(CP_ACP, 0, wide.cFileName, -1, data->cFileName, sizeof(data->cFileName), NULL, NULL);
-    WideCharToMultiByte(CP_ACP, 0, wide.cAlternateFileName, -1, data->cAlternateFileName,
-                        sizeof(data->cAlternateFileName), NULL, NULL);
-}
-
-HANDLE WINAPI LongFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data)
-{
-    size_t length = strlen(pattern);
+    size_t length = lstrlenW(pattern);
     if (length > longestPattern) longestPattern = length;
-    WIN32_FIND_DATAW wide;
-    HANDLE find = FindFirstFileW(LongWide(pattern).c_str(), &wide);
-    if (find != INVALID_HANDLE_VALUE) ToAnsi(wide, data);
-    return find;
+    return SystemFolderEnum()->findFirst((L"\\\\?\\" + std::wstring(pattern)).c_str(), data);
 }
 
-BOOL WINAPI LongFindNext(HANDLE find, LPWIN32_FIND_DATAA data)
-{
-    WIN32_FIND_DATAW wide;
-    if (!FindNextFileW(find, &wide)) return FALSE;
-    ToAnsi(wide, data);
-    return TRUE;
-}
-
-const FolderEnumOps longOps = { LongFindFirst, LongFindNext, FindClose };
+const FolderEnumOps longOps = { LongFindFirst, FindNextFileW, FindClose };
 
 }  // namespace
 

@@ -60,9 +60,9 @@ bool PutFileWide(const std::string& path, const std::string& content = "x");
 bool ExistsWide(const std::string& path);
 bool IsEmptyFolderWide(const std::string& path);
 
-// The folder enumeration through the wide calls with the "\\?\" prefix, so
-// that the walk reaches paths beyond what the ANSI calls take. Names come
-// back in the ANSI code page. Records the longest pattern asked for.
+// The folder enumeration with the "\\?\" prefix, so that the walk reaches
+// paths beyond what the calls without it take on Windows. Records the
+// longest pattern asked for, in UTF-16 units.
 const FolderEnumOps* LongPathEnum();
 size_t LongestPattern();
 
