@@ -44,12 +44,13 @@ int Utf8Length(const WCHAR* text, int length)
 
 int Utf8FromWide(const WCHAR* text, int length, char* out, int size)
 {
+    if (size <= 0) return -1;
     int written = 0;
     for (int at = 0; at < length;) {
         unsigned code = NextCodePoint(text, length, &at);
         int bytes = Utf8Bytes(code);
         if (written + bytes >= size) {
-            if (size > 0) out[0] = 0;
+            out[0] = 0;
             return -1;
         }
         unsigned char* p = (unsigned char*)out + written;
@@ -99,6 +100,7 @@ static unsigned DecodeSequence(const unsigned char* p, int left, int* used)
 
 int WideFromUtf8(const char* text, int length, WCHAR* out, int size)
 {
+    if (size <= 0) return -1;
     const unsigned char* p = (const unsigned char*)text;
     int written = 0;
     for (int at = 0; at < length;) {
@@ -109,7 +111,7 @@ int WideFromUtf8(const char* text, int length, WCHAR* out, int size)
         // would read as the pair, which is written in four bytes instead.
         int pairSplit = IsLowSurrogate(code) && written > 0 && IsHighSurrogate(out[written - 1]);
         if (!used || pairSplit || written + units >= size) {
-            if (size > 0) out[0] = 0;
+            out[0] = 0;
             return -1;
         }
         if (units == 2) {

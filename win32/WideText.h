@@ -19,8 +19,8 @@ enum {
 };
 
 // Writes text[0..length) (UTF-16 units) as UTF-8 into out, which holds size
-// bytes, and a NUL behind it; returns its length, or -1 (out empty) when it
-// does not fit.
+// bytes, and a NUL behind it; returns its length, or -1 (out empty where it
+// has room for that) when it does not fit.
 int Utf8FromWide(const WCHAR* text, int length, char* out, int size);
 
 // The length of text[0..length) in UTF-8.

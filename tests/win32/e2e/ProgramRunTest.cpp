@@ -33,6 +33,16 @@ bool Launch(const std::string& commandLine, Running* run)
                           &startup, &run->process) != 0;
 }
 
+// Starts the program as Explorer does, with a command line in UTF-16.
+bool LaunchWide(const std::wstring& commandLine, Running* run)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    std::wstring program(programPath.begin(), programPath.end());
+    std::wstring line = commandLine;
+    return CreateProcessW(program.c_str(), &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &run->process) != 0;
+}
+
 bool WaitForWindow(Running* run, DWORD ms)
 {
     DWORD start = GetTickCount();
@@ -117,6 +127,32 @@ TEST(ProgramRun, AQuotedFolderWithABlankAfterAQuotedProgramPathIsSearched)
     wchar_t line[512] = {};
     SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
     EXPECT_EQ(std::wstring(line), expected + L"\\inner");
+    PostMessageA(run.main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+}
+
+// A start folder named in characters the code page lacks: searched, and
+// shown and listed by its real name.
+TEST(ProgramRun, AStartFolderTheCodePageLacksIsSearched)
+{
+    std::string root = MakeTree();
+    std::wstring folder = std::wstring(root.begin(), root.end()) + L"\\\u65E5\u672C \U0001F600";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL));
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\\u0416").c_str(), NULL));
+    std::wstring program(programPath.begin(), programPath.end());
+    Running run;
+    ASSERT_TRUE(LaunchWide(L"\"" + program + L"\" \"" + folder + L"\"", &run));
+    ASSERT_TRUE(WaitForWindow(&run, 20000));
+    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
+    HWND list = GetDlgItem(run.main, IDC_LIST), combo = GetDlgItem(run.main, IDC_FOLDER);
+    DWORD start = GetTickCount();
+    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
+    EXPECT_EQ(Text(status), L"0 / 1 Folders");
+    EXPECT_EQ(Text(combo), folder);
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+    wchar_t line[512] = {};
+    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
+    EXPECT_EQ(std::wstring(line), folder + L"\\\u0416");
     PostMessageA(run.main, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(&run, 10000), 0u);
 }

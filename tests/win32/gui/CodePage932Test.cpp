@@ -8,6 +8,7 @@
 #include "ListPointer.h"
 #include "SearchProbe.h"
 #include "SettingsFiles.h"
+#include "UnicodeNames.h"
 
 namespace {
 
@@ -216,4 +217,18 @@ TEST_F(CodePage932, FolderTextsAroundTheReadLimit)
     }
     // Under Wine typing reaches past the buffer; set texts do everywhere.
     EXPECT_GT(overLong, 0);
+}
+
+// Cyrillic names, most of whose letters code page 932 holds in two bytes,
+// but not the Ukrainian U+0457 of "Київ": both are found, listed and copied
+// in UTF-16, opened and deleted; in CF_TEXT and in the settings file only
+// the one the code page holds.
+TEST_F(CodePage932, CyrillicNames)
+{
+    CloseApp();
+    for (const char* name : { u8"\u041F\u0440\u0438\u0432\u0435\u0442", u8"\u041A\u0438\u0457\u0432" }) {
+        SCOPED_TRACE(name);
+        CheckEverydayName(name);
+    }
+    CheckHistoryOfNames({ u8"\u041F\u0440\u0438\u0432\u0435\u0442", u8"\u041A\u0438\u0457\u0432", "plain" });
 }
