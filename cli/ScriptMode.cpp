@@ -4,7 +4,7 @@
 #include "../core/Delete.h"
 #include "../core/LongWork.h"
 #include "../core/Search.h"
-#include "../qt/PosixFiles.h"
+#include "../posix/PosixFiles.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <errno.h>
 #include <limits.h>

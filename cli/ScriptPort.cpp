@@ -4,7 +4,7 @@
 // desktop or the settings file.
 #include "ScriptState.h"
 #include "../core/DisplayText.h"
-#include "../qt/PosixPort.h"
+#include "../posix/PosixPort.h"
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>

@@ -14,6 +14,8 @@ import tempfile
 import time
 
 BINARY = os.environ.get("QUARNEVIX_BINARY", "")
+# The window, a module the program loads from its own folder.
+WINDOW_MODULE = "quarnevix-window.so"
 WAIT_SECONDS = 20.0
 POLL_SECONDS = 0.05
 
@@ -43,6 +45,10 @@ class Scratch:
         os.chmod(self.runtime, stat.S_IRWXU)
         self.binary = os.path.join(self.bin, "quarnevix")
         shutil.copy2(BINARY, self.binary)
+        # The window module goes with it, beside it as in the build.
+        module = os.path.join(os.path.dirname(BINARY), WINDOW_MODULE)
+        if os.path.exists(module):
+            shutil.copy2(module, os.path.join(self.bin, WINDOW_MODULE))
 
     def folder(self, relative):
         """Makes a folder inside the scratch folder; its path."""

@@ -11,7 +11,7 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import Scratch, make_tree, run_to_end, wait_until
+from quarnevix_e2e import SETTINGS_NAME, WAIT_SECONDS, Scratch, make_tree, run_to_end, wait_until
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
@@ -81,7 +81,20 @@ class ScriptModeTest(unittest.TestCase):
                 done = self.run_script(*args)
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (code, stdout, stderr))
         self.assertTrue(os.path.isdir(self.at(b"a")))
-        self.assertEqual(os.listdir(self.scratch.bin), ["quarnevix"], "a settings file was written")
+        self.assertNotIn(SETTINGS_NAME, os.listdir(self.scratch.bin), "a settings file was written")
+
+    def test_no_library_of_the_window_is_mapped(self):
+        # The dynamic linker names every library it maps, those loaded later too.
+        make_tree(self.tree, empty=[b"a"])
+        env = self.scratch.environment(display=False)
+        env["LD_DEBUG"] = "files"
+        for args in (["--list", self.tree], ["--delete", "--dry-run", self.tree]):
+            with self.subTest(args=args):
+                done = subprocess.run([self.scratch.binary] + args, env=env, capture_output=True, timeout=WAIT_SECONDS)
+                self.assertEqual(done.returncode, 0)
+                self.assertIn(b"file=libc.so.6", done.stderr, "the linker's report")
+                mapped = [line for line in done.stderr.splitlines() if b"libQt" in line or b"quarnevix-window" in line]
+                self.assertEqual(mapped, [])
 
     def test_help_and_version(self):
         usage = self.run_script("--list", "--help")

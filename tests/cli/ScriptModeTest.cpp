@@ -1,7 +1,7 @@
 // The program without a window, run in a child process on real folder
 // trees, with a seam in front of its file calls where a test needs the disk
 // to change at one step of the work.
-#include "PosixTestSupport.h"
+#include "../posix/PosixTestSupport.h"
 #include "../../cli/ScriptMode.h"
 #include "../../cli/ScriptState.h"
 #include <fcntl.h>
