@@ -4,7 +4,7 @@
 #include "../core/Delete.h"
 #include "../core/LongWork.h"
 #include "../core/Search.h"
-#include "../posix/PosixFiles.h"
+#include "../posix/FolderInfo.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <errno.h>
 #include <limits.h>

@@ -1,7 +1,9 @@
 // The port's folder, file and deletion entries filled with the POSIX file
 // layer's calls, for every Linux shell: the window and the command line.
 #include "PosixPort.h"
-#include "PosixFiles.h"
+#include "Deletion.h"
+#include "FolderInfo.h"
+#include "Listing.h"
 #include "Trash.h"
 #include "../core/PortParts.h"
 

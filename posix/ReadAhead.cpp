@@ -4,7 +4,7 @@
 // in walk order that is still waiting, so that what they hold is what the
 // walk needs next.
 #include "ReadAhead.h"
-#include "PosixFiles.h"
+#include "Listing.h"
 #include "../core/NameMatch.h"
 #include "../core/PathRules.h"
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Startup.h"
 #include "../posix/FolderPath.h"
 #include "MainWindow.h"
-#include "../posix/PosixFiles.h"
+#include "../posix/FolderInfo.h"
 #include "QtPort.h"
 #include "../posix/ReadAhead.h"
 #include "SettingsFile.h"

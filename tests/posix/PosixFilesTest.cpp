@@ -11,7 +11,9 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "PosixFiles.h"
+#include "Deletion.h"
+#include "FolderInfo.h"
+#include "Listing.h"
 #include "PosixTestSupport.h"
 
 namespace {

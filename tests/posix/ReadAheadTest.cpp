@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
-#include "PosixFiles.h"
+#include "Listing.h"
 #include "PosixTestSupport.h"
 #include "ReadAhead.h"
 

@@ -1,40 +1,8 @@
-// The Linux file operations the search, the deletion and the times tip go
-// through. Plain C++ over POSIX and Linux calls, called from one thread; a
-// walk's listings may come from the read-ahead's workers (ReadAhead.h).
+// A folder opened once for its deletion, and each step of the deletion
+// taken through its handles. Plain C++ over POSIX and Linux calls.
 #pragma once
-#include "../core/Port.h"
-#include "../core/TimesFormat.h"
 #include <limits.h>
 #include <sys/types.h>
-
-// The three times of a folder in local time.
-struct FolderTimesRecord {
-    LocalTime created, modified, accessed;
-};
-
-// Reads the whole listing of the folder at path (up to 4,095 bytes, one
-// trailing '/' allowed) and closes the folder again. Returns NULL when it
-// can't be listed: no access, gone, not a folder, too long, or a symbolic
-// link unless followLink is set. Listings are nested strictly last-opened,
-// first-closed, as a depth-first walk opens them. Opening with followLink
-// starts a walk: the folders it then enters below, in order, are read ahead
-// (ReadAhead.h) until that first listing is closed.
-void* OpenListing(const char* path, int followLink);
-
-// The next entry of a listing in byte order of the names, without "." and
-// "..". name stays valid until the listing is closed; isFolder is 1 only for
-// a real directory, never for a symbolic link. Returns 1 with an entry, 0 at
-// a clean end, -1 at the end of a listing that broke off with an error: the
-// entries delivered are real, but the folder may hold more.
-int NextEntry(void* handle, const char** name, int* isFolder);
-
-// Closes a listing, and any listing opened after it that is still open.
-void CloseListing(void* handle);
-
-// What path names now, a symbolic link followed (a PathKind): a folder, a
-// file (anything else that is there, a device or a link that leads nowhere
-// readable), or missing.
-int PathKind(const char* path);
 
 // A folder opened once for its deletion: its parent and itself by handle,
 // and who it is. Every step of the deletion acts on these handles, never
@@ -107,16 +75,3 @@ void DropSetAsideFile(DeletionTarget* target);
 // 1 when renamed, -1 when the name is taken, 0 when the rename failed.
 int RenameToFreeName(int fromFd, const char* from, int toFd, const char* to);
 
-// The path of the current folder as the user reached it: $PWD when it names
-// the current folder and has no "." or ".." in it, else the kernel's. 1 with
-// it in out (size bytes), 0 when there is none.
-int CurrentFolderPath(char* out, size_t size);
-
-// A time in seconds since 1970 (UTC) as local time; not valid when the system
-// can't convert it or the year comes out before year 1.
-LocalTime LocalTimeFromSeconds(long long seconds);
-
-// Reads the times of the folder at path. Returns 0 when it can't be queried
-// or is not a folder. created is valid only where the file system keeps a
-// birth time.
-int FolderTimes(const char* path, FolderTimesRecord* out);
