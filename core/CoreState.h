@@ -56,6 +56,7 @@ struct CoreState {
     uint32_t paintTick;     // when long work last painted
     uint32_t paintCount;    // paints since long work began
     int scanDepth;
+    WalkPlan walkPlan;      // what the walk that runs or ran last opens and is after
     int walkStart;          // bytes at the head of every result line that are the walk's start
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
 };

@@ -2,6 +2,7 @@
 #include "CoreState.h"
 #include "LongWork.h"
 #include "NameMatch.h"
+#include "Search.h"
 #include "Status.h"
 #include "Texts.h"
 #include "Verdict.h"
@@ -20,17 +21,18 @@ static int StillQualifies(void* folder, FolderTally* tally)
 {
     void* listing = port->listDeletion(folder);
     if (!listing) return 0;
+    SearchOptions options = OptionsOf(&core->settings);
     StartTally(tally);
     FolderEntry entry;
     int step = ListingEntry;
     while (tally->entries < 2 && (step = port->nextEntry(listing, &entry)) == ListingEntry) {
         if (entry.isFolder && IsDotEntry(entry.name)) continue;
         if (entry.isFolder) tally->entries++;
-        else CountFileEntry(tally, entry.name, core->settings.dsktpIni);
+        else CountFileEntry(tally, entry.name, &options);
     }
     tally->complete = tally->entries >= 2 || step == ListingEnd;
     port->closeListing(listing);
-    return IsFolderFound(tally, core->settings.dsktpIni);
+    return IsFolderFound(tally, &options);
 }
 
 // Deletes the desktop.ini-only folder for good so that a folder that stays

@@ -5,11 +5,30 @@
 #include <stdint.h>
 #include "PathRules.h"
 #include "TimesFormat.h"
+#include "Verdict.h"
 
 // One entry of a folder listing. name stays valid until the next listing call.
 struct FolderEntry {
     const char* name;
     int isFolder;           // 1 for a folder the walk may enter; links are plain entries
+};
+
+// Who a folder is, as its file system knows it: the same two numbers for
+// the same folder wherever it moves on its volume, other numbers for every
+// other folder there. Both 0: not known.
+struct FolderId {
+    uint64_t volume;
+    uint64_t file;
+};
+
+// What a walk will open, told to the shell before it opens its start: the
+// start, its link followed; then every subfolder that WalkEnters (Search.h)
+// admits, levels below the start no deeper than deepestListed.
+struct WalkPlan {
+    const PathRules* rules;
+    int deepestListed;      // the deepest level whose listings the walk opens, the start's
+                            // being 1; 0: no limit
+    SearchOptions options;
 };
 
 // What nextEntry gives.
@@ -56,7 +75,9 @@ struct Port {
     // The first nextEntry delivers the listing's first entry. NULL: it can't be listed.
     // A folder that is a symbolic link is listed only with followLink (the walk's
     // own start); any other is never followed.
+    void (*beginWalk)(const WalkPlan* plan);                  // the walk that opens its start next
     void* (*openListing)(char* path, int length, int followLink);
+    void (*listingFolder)(void* listing, FolderId* id);      // the listed folder's identity, as it was listed
     int (*nextEntry)(void* listing, FolderEntry* entry);     // a ListingStep
     void (*closeListing)(void* listing);
     int (*pathKind)(const char* path);                       // a PathKind

@@ -27,7 +27,9 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // Folder listings, the deletion's steps and folder times: on Linux the
 // POSIX file layer's part, which every Linux shell shares.
 #define FOLDER_PORT_ENTRIES(ENTRY)          \
+    ENTRY(beginWalk, BeginWalk)             \
     ENTRY(openListing, OpenFolderListing)   \
+    ENTRY(listingFolder, ListingFolder)     \
     ENTRY(nextEntry, NextFolderEntry)       \
     ENTRY(closeListing, CloseListing)       \
     ENTRY(pathKind, PathKind)               \

@@ -10,7 +10,7 @@
 
 enum {
     StatusEveryFolders = 8,     // the status line shows the counts after every this many folders
-    OneStageDepth = 3,          // with One Stage no folder this deep is listed (the chosen one is 1)
+    OneStageDeepest = 2,        // with One Stage the walk lists the chosen folder and those inside it
     ExtentMargin = 4            // pixels the list's extent gives beyond its widest line
 };
 
@@ -46,6 +46,35 @@ static void KeepSearchedText(int length, int start)
     text[length] = 0;
 }
 
+SearchOptions OptionsOf(const SettingsBlock* settings)
+{
+    SearchOptions options = {};
+    options.dsktpIni = settings->dsktpIni != 0;
+    options.oneStage = settings->oneStage != 0;
+    return options;
+}
+
+WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules)
+{
+    WalkPlan plan = {};
+    plan.rules = rules;
+    plan.options = OptionsOf(settings);
+    plan.deepestListed = plan.options.oneStage ? OneStageDeepest : 0;
+    return plan;
+}
+
+int WalkLists(const WalkPlan* plan, int depth)
+{
+    return plan->deepestListed <= 0 || depth <= plan->deepestListed;
+}
+
+int WalkEnters(const WalkPlan* plan, int pathLength, const char* name, int length)
+{
+    if (length == 0 || pathLength + length >= plan->rules->pathLimit) return 0;
+    char last = name[length - 1];
+    return !(plan->rules->trailingDotBlankBlocked && (last == '.' || last == ' '));
+}
+
 void RunSearch()
 {
     if (port->shiftDown()) {   // Search with Shift only clears
@@ -60,6 +89,8 @@ void RunSearch()
     BeginLongWork();
     port->setSearchCaption(BusyCaption);
     core->scanDepth = 0;
+    core->walkPlan = SearchPlan(&core->settings, &port->rules);
+    port->beginWalk(&core->walkPlan);
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
@@ -102,23 +133,12 @@ static void AddFoundFolder(int end)
     path[end] = 0;
 }
 
-// 1 when the walk enters the subfolder name (length bytes) behind a path of
-// end bytes. A path too long to enter, or one that can't hold the name (a
-// Win32 path drops a trailing dot or blank, and would name another folder),
-// leaves it a plain entry.
-static int CanEnter(int end, const char* name, int length)
-{
-    if (length == 0 || end + length >= port->rules.pathLimit) return 0;
-    char last = name[length - 1];
-    return !(port->rules.trailingDotBlankBlocked && (last == '.' || last == ' '));
-}
-
 int ScanFolder(int end)
 {
     int r = PumpMessages();
     if (r <= 0) return r;
     core->scanDepth++;
-    if (core->scanDepth >= OneStageDepth && core->settings.oneStage) return 1;
+    if (!WalkLists(&core->walkPlan, core->scanDepth)) return 1;
 
     char* path = core->pathBuffer;
     path[end] = port->rules.separator;
@@ -137,12 +157,12 @@ int ScanFolder(int end)
     while ((step = port->nextEntry(listing, &entry)) == ListingEntry) {
         const char* name = entry.name;
         if (!entry.isFolder) {
-            CountFileEntry(&tally, name, core->settings.dsktpIni);
+            CountFileEntry(&tally, name, &core->walkPlan.options);
             continue;
         }
         if (IsDotEntry(name)) continue;
         int length = (int)strlen(name);
-        if (!CanEnter(end, name, length)) {
+        if (!WalkEnters(&core->walkPlan, end, name, length)) {
             tally.entries++;
             continue;
         }
@@ -161,7 +181,7 @@ int ScanFolder(int end)
     path[end] = 0;
     core->scannedCount++;
 
-    if (IsFolderFound(&tally, core->settings.dsktpIni)) AddFoundFolder(end);
+    if (IsFolderFound(&tally, &core->walkPlan.options)) AddFoundFolder(end);
     else if (core->scannedCount % StatusEveryFolders != 0) return 1;
 
     char text[StatusTextSize];

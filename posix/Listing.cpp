@@ -49,6 +49,8 @@ struct Listing {
     size_t block;           // where the name blocks stood when it was opened
     size_t blockUsed;
     int broken;             // reading ended with an error, or out of memory
+    dev_t device;           // who the folder listed is
+    ino_t inode;
 };
 
 // Three stacks shared by all open listings, each grown on demand and reused:
@@ -135,6 +137,8 @@ static Listing* PushListing()
     listing->block = arena.block;
     listing->blockUsed = arena.blockUsed;
     listing->broken = 0;
+    listing->device = 0;
+    listing->inode = 0;
     arena.openCount++;
     return listing;
 }
@@ -217,6 +221,11 @@ static Listing* ReadListingOf(int fd)
 {
     Listing* listing = PushListing();
     if (!listing) return NULL;
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        listing->device = st.st_dev;
+        listing->inode = st.st_ino;
+    }
     if (lseek(fd, 0, SEEK_SET) != 0) listing->broken = 1;
     else ReadListing(fd, listing);
     listing->entryCount = arena.entryTop - listing->firstEntry;
@@ -257,6 +266,17 @@ int NextEntry(void* handle, const char** name, int* isFolder)
         return 1;
     }
     return listing->broken ? -1 : 0;
+}
+
+void ListingFolderId(void* handle, uint64_t* device, uint64_t* inode)
+{
+    const Listing* listing = (const Listing*)handle;
+    if (listing->tag == AheadListingTag) {
+        AheadListingFolder(handle, device, inode);
+        return;
+    }
+    *device = listing->device;
+    *inode = listing->inode;
 }
 
 void CloseListing(void* handle)

@@ -3,6 +3,7 @@
 // and Linux calls, called from one thread; a walk's listings may come from
 // the read-ahead's workers (ReadAhead.h).
 #pragma once
+#include <stdint.h>
 
 // Reads the whole listing of the folder at path (up to 4,095 bytes, one
 // trailing '/' allowed) and closes the folder again. Returns NULL when it
@@ -19,6 +20,9 @@ void* OpenListing(const char* path, int followLink);
 // a clean end, -1 at the end of a listing that broke off with an error: the
 // entries delivered are real, but the folder may hold more.
 int NextEntry(void* handle, const char** name, int* isFolder);
+
+// Who the folder of an open listing is, as it was read: its device and inode.
+void ListingFolderId(void* handle, uint64_t* device, uint64_t* inode);
 
 // Closes a listing, and any listing opened after it that is still open.
 void CloseListing(void* handle);

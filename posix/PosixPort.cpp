@@ -4,6 +4,7 @@
 #include "Deletion.h"
 #include "FolderInfo.h"
 #include "Listing.h"
+#include "ReadAhead.h"
 #include "Trash.h"
 #include "../core/PortParts.h"
 
@@ -16,6 +17,18 @@ static void* OpenFolderListing(char* path, int length, int followLink)
     void* listing = OpenListing(path, followLink);
     path[length] = '/';
     return listing;
+}
+
+// The walk's plan goes to the read-ahead, which reads only what it opens.
+static void BeginWalk(const WalkPlan* plan)
+{
+    PlanReadAhead(plan);
+}
+
+// Who the listed folder is: its device and inode.
+static void ListingFolder(void* listing, FolderId* id)
+{
+    ListingFolderId(listing, &id->volume, &id->file);
 }
 
 // The listing's next entry, with whether it is a folder.

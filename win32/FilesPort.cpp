@@ -17,6 +17,17 @@ enum {
     FolderOpenFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL
 };
 
+// The walk's listings are read when it asks for them: its plan changes nothing.
+static void BeginWalk(const WalkPlan*)
+{
+}
+
+// A folder's identity is not taken: its deletion goes by its path.
+static void ListingFolder(void*, FolderId* id)
+{
+    id->volume = id->file = 0;
+}
+
 // Starts the listing with the pattern "path\*"; the first entry waits in findData.
 static void* OpenFolderListing(char* path, int length, int)
 {

@@ -16,6 +16,7 @@ namespace {
 // A listing's entries as they stood when it was opened, "." and ".." first
 // but in a root.
 struct FakeListing {
+    int id;                     // the listed folder's
     std::vector<FolderEntry> entries;
     Texts names;                // entries[i].name points into names[i]
     size_t next;
@@ -47,6 +48,11 @@ int CopyOut(const std::string& text, char* buffer, int size)
 
 // Folders and files.
 
+void BeginWalk(const WalkPlan* plan)
+{
+    fake.plans.push_back(*plan);
+}
+
 void* OpenListing(char* path, int length, int followLink)
 {
     if (path[length] != fake.rules.separator || path[length + 1] != 0)
@@ -69,6 +75,7 @@ void* OpenListing(char* path, int length, int followLink)
     }
     if (!node || node->kind != FakeNode::Folder || node->unlistable) return nullptr;
     FakeListing* listing = new FakeListing();
+    listing->id = node->id;
     bool isRoot = !folderKey.empty() && fake.RootLength(folderKey) == folderKey.size();
     if (!isRoot) listing->names = { ".", ".." };
     size_t dots = listing->names.size();
@@ -84,6 +91,13 @@ void* OpenListing(char* path, int length, int followLink)
     openListingObjects.push_back(listing);
     fake.openListings++;
     return listing;
+}
+
+// Every folder of the world is on one volume, and its id is who it is.
+void ListingFolder(void* handle, FolderId* id)
+{
+    id->volume = FakeVolume;
+    id->file = (uint64_t)((FakeListing*)handle)->id + 1;
 }
 
 int NextEntry(void* handle, FolderEntry* entry)
@@ -174,6 +188,7 @@ void* ListDeletion(void*)
     FakeNode* node = key.empty() ? nullptr : &fake.nodes[key];
     if (!node || node->unlistable) return nullptr;
     FakeListing* listing = new FakeListing();
+    listing->id = node->id;
     for (const std::string& name : node->names) listing->names.push_back(name);
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = fake.Find(fake.Child(key, listing->names[i]));
@@ -890,7 +905,9 @@ void StartFakeCore(const PathRules& rules)
     state.hoverIndex = rules.noHoverLine;
     table = Port();
     table.rules = rules;
+    table.beginWalk = BeginWalk;
     table.openListing = OpenListing;
+    table.listingFolder = ListingFolder;
     table.nextEntry = NextEntry;
     table.closeListing = CloseListing;
     table.pathKind = PathKindOf;

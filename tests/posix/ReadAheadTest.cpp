@@ -11,6 +11,7 @@
 #include "Listing.h"
 #include "PosixTestSupport.h"
 #include "ReadAhead.h"
+#include "../../core/Search.h"
 
 namespace {
 
@@ -43,9 +44,12 @@ void CallAtFolder(const char* path)
 
 class PosixFilesReadAheadTest : public ScratchFolderTest {
 protected:
+    SettingsBlock noOptions = {};
     PosixFilesReadAheadTest() : ScratchFolderTest("quarnevix-readahead") {}
     void TearDown() override
     {
+        WalkPlan everything = SearchPlan(&noOptions, &PosixRules);
+        PlanReadAhead(&everything);
         SetReadAhead(0, 0);
         SetReadAheadSeam(nullptr);
         SetReadAheadWorkerSeam(nullptr);
@@ -97,6 +101,26 @@ TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
         EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
         EXPECT_EQ(Walk(At("e/link")), throughLink) << "the walk's start is a link, followed";
     }
+}
+
+// The workers read what the walk's plan opens and nothing more: with One
+// Stage, the start and the folders directly inside it.
+TEST_F(PosixFilesReadAheadTest, OnlyWhatThePlanOpensIsRead)
+{
+    enum { Folders = 20 };
+    for (int i = 0; i < Folders; i++) MakeFolders("s" + std::to_string(i) + "/deeper/deepest");
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    SettingsBlock settings = {};
+    settings.oneStage = 1;
+    WalkPlan plan = SearchPlan(&settings, &PosixRules);
+    PlanReadAhead(&plan);
+    SetReadAhead(4, 0);
+    size_t before = ListingsReadAhead();
+    StartReadAhead(root.c_str());
+    AwaitReadAhead();
+    EXPECT_EQ(ListingsReadAhead() - before, (size_t)Folders + 1) << "the start and the folders inside it";
+    EXPECT_EQ(Walk(root), expected) << "what the plan leaves out the walk reads itself";
 }
 
 // Folders of many subfolders each, every one of them a larger listing than
