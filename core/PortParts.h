@@ -32,6 +32,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(listingFolder, ListingFolder)     \
     ENTRY(nextEntry, NextFolderEntry)       \
     ENTRY(closeListing, CloseListing)       \
+    ENTRY(listingError, ListingError)       \
     ENTRY(pathKind, PathKind)               \
     ENTRY(folderTimes, FolderTimesOf)       \
     ENTRY(openDeletion, OpenDeletion)       \
@@ -43,7 +44,10 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setAsideFile, SetAside)           \
     ENTRY(putBackFile, PutBack)             \
     ENTRY(dropSetAside, DropSetAside)       \
+    ENTRY(restoreSetAside, RestoreAside)    \
+    ENTRY(finishSetAside, FinishAside)      \
     ENTRY(deletionGone, DeletionGone)       \
+    ENTRY(deletionFault, DeletionFault)     \
     ENTRY(closeDeletion, CloseDeletion)
 
 // The settings file.
@@ -60,6 +64,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // buttons and check boxes, the stacking order and the times tip.
 #define CONTROLS_PORT_ENTRIES(ENTRY)              \
     ENTRY(listAppend, ListAppend)                 \
+    ENTRY(listOrigin, ListOrigin)                 \
     ENTRY(listCount, ListCount)                   \
     ENTRY(listTextLength, ListTextLength)         \
     ENTRY(listText, ListText)                     \
@@ -76,6 +81,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setFolderText, SetFolderText)           \
     ENTRY(postFolderText, PostFolderText)         \
     ENTRY(postCommand, PostCommand)               \
+    ENTRY(tellOutcome, TellOutcome)               \
     ENTRY(historyFind, HistoryFind)               \
     ENTRY(historyInsert, HistoryInsert)           \
     ENTRY(historyAppend, HistoryAppend)           \

@@ -29,6 +29,10 @@ SearchOptions OptionsOf(const SettingsBlock* settings);
 // would name another folder), leaves it a plain entry.
 int WalkEnters(const WalkPlan* plan, int pathLength, const char* name, int length);
 
+// 1 when a subfolder's name of length bytes behind a path of pathLength
+// bytes would take its path past the limit.
+int WalkPathTooLong(const WalkPlan* plan, int pathLength, int length);
+
 // 1 when the walk, having entered a folder at level depth (the start is 1),
 // opens its listing: below deepestListed it only passes through.
 int WalkLists(const WalkPlan* plan, int depth);

@@ -48,7 +48,8 @@ struct Listing {
     size_t nextEntry;       // the next entry NextEntry delivers
     size_t block;           // where the name blocks stood when it was opened
     size_t blockUsed;
-    int broken;             // reading ended with an error, or out of memory
+    int broken;             // reading ended with an error, or out of memory,
+    int error;              // that errno
     dev_t device;           // who the folder listed is
     ino_t inode;
 };
@@ -137,6 +138,7 @@ static Listing* PushListing()
     listing->block = arena.block;
     listing->blockUsed = arena.blockUsed;
     listing->broken = 0;
+    listing->error = 0;
     listing->device = 0;
     listing->inode = 0;
     arena.openCount++;
@@ -184,6 +186,7 @@ static void ReadListing(int fd, Listing* listing)
     for (;;) {
         if (!ReserveReadSpace()) {
             listing->broken = 1;
+            listing->error = errno;
             return;
         }
         char* buffer = arena.blocks[arena.block] + arena.blockUsed;
@@ -191,6 +194,7 @@ static void ReadListing(int fd, Listing* listing)
         if (got == 0) return;
         if (got < 0) {
             listing->broken = 1;
+            listing->error = errno;
             return;
         }
         // Records come 8-byte aligned and padded, so the next read starts aligned too.
@@ -204,6 +208,7 @@ static void ReadListing(int fd, Listing* listing)
             if (record->d_type == DT_UNKNOWN) isFolder = IsFolderAt(fd, name);
             if (!AppendEntry(name, isFolder)) {
                 listing->broken = 1;
+                listing->error = ENOMEM;
                 return;
             }
         }
@@ -226,7 +231,10 @@ static Listing* ReadListingOf(int fd)
         listing->device = st.st_dev;
         listing->inode = st.st_ino;
     }
-    if (lseek(fd, 0, SEEK_SET) != 0) listing->broken = 1;
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        listing->broken = 1;
+        listing->error = errno;
+    }
     else ReadListing(fd, listing);
     listing->entryCount = arena.entryTop - listing->firstEntry;
     Entry* first = arena.entries + listing->firstEntry;
@@ -265,7 +273,9 @@ int NextEntry(void* handle, const char** name, int* isFolder)
         *isFolder = entry.isFolder;
         return 1;
     }
-    return listing->broken ? -1 : 0;
+    if (!listing->broken) return 0;
+    errno = listing->error;
+    return -1;
 }
 
 void ListingFolderId(void* handle, uint64_t* device, uint64_t* inode)

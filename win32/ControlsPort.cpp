@@ -10,9 +10,15 @@
 #include "../core/Layout.h"
 #include <limits.h>
 
-static int ListAppend(const char* text, int)
+// A line's folder is deleted by its path: where it stood is not kept.
+static int ListAppend(const char* text, int, const LineOrigin*)
 {
     return (int)SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)text);
+}
+
+static int ListOrigin(int, LineOrigin*)
+{
+    return 0;
 }
 
 static int ListCount()
@@ -100,6 +106,11 @@ static void PostFolderText(int passes)
 static void PostCommand(unsigned id, int arg)
 {
     PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
+}
+
+// Failures are silent: the list and the status line show what became of the work.
+static void TellOutcome(const Outcome*)
+{
 }
 
 static int HistoryFind(const char* text)

@@ -58,6 +58,12 @@ static void CloseListing(void* listing)
     FolderEnum()->findClose((HANDLE)listing);
 }
 
+// Failures are silent on Win32: no error is kept for the core.
+static int ListingError()
+{
+    return 0;
+}
+
 // A folder has the directory attribute; a failed query (all bits set) is missing.
 static int PathKind(const char* path)
 {
@@ -92,10 +98,10 @@ static int DeleteOneFile(const char* path)
 
 // Deletion goes by the folder's path: the shell's calls take nothing else.
 // The one folder being deleted is app's.
-static void* OpenDeletion(const char* path, int length, int)
+static void* OpenDeletion(const DeletionLine* line)
 {
-    app.deletionPath = path;
-    app.deletionLength = length;
+    app.deletionPath = line->path;
+    app.deletionLength = line->length;
     app.deletionAside[0] = 0;
     return &app;
 }
@@ -205,6 +211,25 @@ static void DropSetAside(void*)
     if (!app.deletionAside[0]) return;
     DeleteOneFile(app.deletionAside);
     app.deletionAside[0] = 0;
+}
+
+// A file set aside under its numbered name says nothing of its folder:
+// there is nothing to look for beside a folder.
+static int RestoreAside(void*)
+{
+    return AsideNone;
+}
+
+static int FinishAside(void*)
+{
+    return 0;
+}
+
+// The shell's calls report no reason the core could act on.
+static int DeletionFault(void*, int* error)
+{
+    *error = (int)GetLastError();
+    return LeftGone;
 }
 
 // A file time in local time, as the tip shows it. A time of 0 is one the

@@ -53,10 +53,10 @@ void* SeamOpenListing(char* path, int length, int followLink)
     return real.openListing(path, length, followLink);
 }
 
-void* SeamOpenDeletion(const char* path, int length, int startLength)
+void* SeamOpenDeletion(const DeletionLine* line)
 {
     seam("openDeletion");
-    void* folder = real.openDeletion(path, length, startLength);
+    void* folder = real.openDeletion(line);
     seam("opened");
     return folder;
 }

@@ -58,6 +58,7 @@ struct FakeNode {
 struct FakeLine {
     std::string text;
     int selected;
+    LineOrigin origin;
 };
 
 // One visible change, such as { "status", "Not yet" }.
@@ -142,6 +143,7 @@ struct FakeWorld {
     int settingsReadSize = -1;       // the bytes the last read asked for
     int settingsWrites = 0;
 
+    Texts outcomes;                  // what the core told, as "kind [reason] path[/name]"
     std::vector<FakeEvent> events;
     Texts faults;                    // calls that broke the port's contract
 

@@ -175,7 +175,7 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
         EXPECT_EQ(Walk(root), expected);
         if (c.grows) EXPECT_GT(most, before + ReadAheadThreads()) << "more workers than at the start";
         else EXPECT_EQ(most, before + c.threads);
-        EXPECT_EQ(ThreadCount(), before) << "every worker ended";
+        EXPECT_EQ(ThreadCountOnceSettled(before), before) << "every worker ended";
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(PosixFilesReadAheadTest, AWalkStoppedWhileWorkersReadLeavesNothing)
     ASSERT_NE(inner, nullptr);
     EXPECT_GT(ThreadCount(), threads);
     CloseListing(start);
-    EXPECT_EQ(ThreadCount(), threads) << "every worker ended";
+    EXPECT_EQ(ThreadCountOnceSettled(threads), threads) << "every worker ended";
     size_t read = ListingsReadAhead();
     usleep(20000);
     EXPECT_EQ(ListingsReadAhead(), read) << "nothing read after";

@@ -78,10 +78,10 @@ protected:
     void Before(Step step, const std::string& path, std::function<void()> action)
     {
         armedActions.push_back({ step, path, std::move(action) });
-        table->openDeletion = [](const char* line, int length, int startLength) {
-            deleting.assign(line, (size_t)length);
+        table->openDeletion = [](const DeletionLine* line) {
+            deleting.assign(line->path, (size_t)line->length);
             listingsClosed = 0;
-            return shellPort->openDeletion(line, length, startLength);
+            return shellPort->openDeletion(line);
         };
         table->listDeletion = [](void* folder) {
             RunArmed(listingsClosed == 0 ? BeforeCheck : BeforeRecheck);
