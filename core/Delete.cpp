@@ -238,8 +238,8 @@ int MeetSetAsideFolder(int end, const char* name, int length, const FolderId* pa
     if (folder) {
         int step = port->restoreSetAside(folder);
         port->closeDeletion(folder);
-        gone = step == AsideRestored;
-        if (gone) TellAside(OutcomeAsideRestored, folderLength);
+        gone = step == AsideRestored || step == AsideCleared;
+        if (step == AsideRestored) TellAside(OutcomeAsideRestored, folderLength);
     } else if (port->pathKind(path) == PathMissing) {
         // Its folder is gone: the deletion that was stopped is finished.
         memcpy(path + end + 1, aside, (size_t)length + 1);
@@ -248,6 +248,7 @@ int MeetSetAsideFolder(int end, const char* name, int length, const FolderId* pa
             gone = port->finishSetAside(opened);
             port->closeDeletion(opened);
         }
+        memcpy(path + end + 1, aside + prefix, (size_t)(length - prefix));
         if (gone) TellAside(OutcomeAsideFinished, folderLength);
     }
     path[end] = port->rules.separator;

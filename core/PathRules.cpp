@@ -14,7 +14,7 @@ const PathRules Win32Rules = {
     0,
     "recycle bin",
     0,
-    "~qx-",
+    ".quarnevix-",
 };
 
 const PathRules PosixRules = {

@@ -77,7 +77,8 @@ struct Outcome {
 // What a stopped deletion's set-aside files beside a folder came to.
 enum AsideStep {
     AsideNone = 0,          // there were none
-    AsideRestored,          // they are back in the folder
+    AsideRestored,          // they are back in the folder, and their set-aside folder is gone
+    AsideCleared,           // its set-aside folder was empty, and is gone
     AsideKept               // they could not all go back: they stay beside it
 };
 

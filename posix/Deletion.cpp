@@ -332,11 +332,13 @@ static int ForEachEntry(int fd, Each each)
 
 // Moves every file of the set-aside folder asideFd back into folderFd under
 // its own name, then removes the set-aside folder (name in parentFd) once it
-// is empty. 1 when it is gone.
+// is empty. An AsideStep.
 static int EmptyAsideInto(int asideFd, int folderFd, int parentFd, const char* asideName)
 {
-    ForEachEntry(asideFd, [&](const char* name) { RenameToFreeName(asideFd, name, folderFd, name); });
-    return unlinkat(parentFd, asideName, AT_REMOVEDIR) == 0;
+    int moved = 0;
+    ForEachEntry(asideFd, [&](const char* name) { moved += RenameToFreeName(asideFd, name, folderFd, name) == 1; });
+    if (unlinkat(parentFd, asideName, AT_REMOVEDIR) != 0) return AsideKept;
+    return moved ? AsideRestored : AsideCleared;
 }
 
 void PutBackFile(DeletionTarget* target)
@@ -386,9 +388,9 @@ int RestoreSetAside(DeletionTarget* target)
     if (!AsideFolderName(target, name)) return AsideNone;
     int aside = openat(target->parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (aside < 0) return AsideNone;
-    int gone = EmptyAsideInto(aside, target->folderFd, target->parentFd, name);
+    int step = EmptyAsideInto(aside, target->folderFd, target->parentFd, name);
     close(aside);
-    return gone ? AsideRestored : AsideKept;
+    return step;
 }
 
 int FinishSetAside(DeletionTarget* target)

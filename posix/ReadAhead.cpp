@@ -155,7 +155,7 @@ void (*walkSeam)(const char* path);
 void (*workerSeam)(const char* name);
 // The plan of the next walk; until one is told, every folder the POSIX
 // rules let a walk enter.
-WalkPlan nextPlan = { &PosixRules, 0, {} };
+WalkPlan nextPlan = { &PosixRules, 0, {}, 0 };
 
 }  // namespace
 

@@ -381,7 +381,9 @@ int RestoreAside(void*)
     FakeNode* node = aside.empty() ? nullptr : fake.Find(aside);
     if (!node || node->kind != FakeNode::Folder) return AsideNone;
     fake.Note("restore", aside);
-    return EmptyAsideInto(aside, key) ? AsideRestored : AsideKept;
+    bool held = !node->names.empty();
+    if (!EmptyAsideInto(aside, key)) return AsideKept;
+    return held ? AsideRestored : AsideCleared;
 }
 
 // The opened folder is a set-aside folder whose folder is gone: its files
