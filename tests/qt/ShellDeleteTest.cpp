@@ -629,7 +629,7 @@ TEST_F(RaceTest, EveryStepAfterTheCheck)
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForLink, false },
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForFullFolder, false },
     };
-    const char* const stepNames[] = { "before the check", "after the check", "before the set-aside",
+    const char* const stepNames[] = { "before it is opened", "before the check", "after the check", "before the set-aside",
                                       "before the removal", "before the trash", "before the recheck",
                                       "before the untrash", "before it is let go" };
     const char* const raceNames[] = { "adds a file", "swaps it for a link", "swaps it for a full folder",
