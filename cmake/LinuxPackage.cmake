@@ -73,6 +73,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quarnevix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module where the program looks for it from bin/ (posix/CMakeLists.txt).
+install(TARGETS quarnevix_window LIBRARY DESTINATION ${QUARNEVIX_MODULE_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The desktop entry, the metainfo and the icons go by the application id;
 # the icon at every size tools/make_icon.py draws, and the scalable one.
 install(FILES ${CMAKE_SOURCE_DIR}/res/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

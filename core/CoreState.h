@@ -19,7 +19,8 @@ enum {
     // a search pattern and two NULs.
     PathCapacity = MaxPathLimit + 5,
     ExePathCapacity = MaxPathLimit + 1,
-    StatusTextSize = 32     // "%u / %u Folders" with two 10-digit numbers and a NUL
+    StatusTextSize = 32,    // "%u / %u Folders" with two 10-digit numbers and a NUL
+    StartAtParent = -1      // lines given one by one: each is reached through links only to its parent
 };
 
 // The text of a result line and its length as it was read: the line of the
@@ -56,7 +57,13 @@ struct CoreState {
     uint32_t paintTick;     // when long work last painted
     uint32_t paintCount;    // paints since long work began
     int scanDepth;
-    int walkStart;          // bytes at the head of every result line that are the walk's start
+    WalkPlan walkPlan;      // what the walk that runs or ran last opens and is after
+    int walkStart;          // bytes at the head of every result line that are the walk's start,
+                            // or StartAtParent
+    FolderId walkStartId;   // who the walk's start was when it was listed; 0: not known
+    FolderId heldStart;     // who the start must be, when the shell held it before the walk; 0: any
+    int stayOnVolume;       // 1: the walk passes by folders on other volumes than its start's
+    uint32_t movedLines;    // lines the deletion under way left because their folders moved
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
 };
 

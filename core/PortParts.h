@@ -27,9 +27,12 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // Folder listings, the deletion's steps and folder times: on Linux the
 // POSIX file layer's part, which every Linux shell shares.
 #define FOLDER_PORT_ENTRIES(ENTRY)          \
+    ENTRY(beginWalk, BeginWalk)             \
     ENTRY(openListing, OpenFolderListing)   \
+    ENTRY(listingFolder, ListingFolder)     \
     ENTRY(nextEntry, NextFolderEntry)       \
     ENTRY(closeListing, CloseListing)       \
+    ENTRY(listingError, ListingError)       \
     ENTRY(pathKind, PathKind)               \
     ENTRY(folderTimes, FolderTimesOf)       \
     ENTRY(openDeletion, OpenDeletion)       \
@@ -41,7 +44,10 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setAsideFile, SetAside)           \
     ENTRY(putBackFile, PutBack)             \
     ENTRY(dropSetAside, DropSetAside)       \
+    ENTRY(restoreSetAside, RestoreAside)    \
+    ENTRY(finishSetAside, FinishAside)      \
     ENTRY(deletionGone, DeletionGone)       \
+    ENTRY(deletionFault, DeletionFault)     \
     ENTRY(closeDeletion, CloseDeletion)
 
 // The settings file.
@@ -58,6 +64,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // buttons and check boxes, the stacking order and the times tip.
 #define CONTROLS_PORT_ENTRIES(ENTRY)              \
     ENTRY(listAppend, ListAppend)                 \
+    ENTRY(listOrigin, ListOrigin)                 \
     ENTRY(listCount, ListCount)                   \
     ENTRY(listTextLength, ListTextLength)         \
     ENTRY(listText, ListText)                     \
@@ -74,6 +81,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setFolderText, SetFolderText)           \
     ENTRY(postFolderText, PostFolderText)         \
     ENTRY(postCommand, PostCommand)               \
+    ENTRY(tellOutcome, TellOutcome)               \
     ENTRY(historyFind, HistoryFind)               \
     ENTRY(historyInsert, HistoryInsert)           \
     ENTRY(historyAppend, HistoryAppend)           \

@@ -15,9 +15,15 @@ const char ScriptUsageText[] =
     "      --trash      with --delete, move the folders into the trash\n"
     "      --dry-run    with --delete, print what would be deleted, delete nothing\n"
     "      --from -     with --delete, take the paths from standard input instead\n"
-    "                   of a search; with FOLDER, only paths inside it are taken\n"
+    "                   of a search; with FOLDER, only FOLDER and paths inside it\n"
+    "                   are taken\n"
     "      --one-stage  search FOLDER and its subfolders only, not deeper\n"
-    "      --dsktp-ini  a folder holding only desktop.ini counts as empty\n"
+    "      --dsktp-ini  look for the folders whose only entry is a file named\n"
+    "                   desktop.ini, instead of the empty ones\n"
+    "      --one-file-system  stay on FOLDER's file system: folders on others\n"
+    "                   (mount points) are neither searched nor deleted\n"
+    "      --no-preserve-root  with --delete, let FOLDER be / or be in /proc,\n"
+    "                   /sys or /dev, which is refused otherwise\n"
     "  -0, --null       end each path with a NUL instead of a line break, out and\n"
     "                   in; otherwise on a terminal, control characters and bytes\n"
     "                   that are not UTF-8 are shown as escapes\n"
@@ -67,6 +73,8 @@ static int TakeFlag(ScriptArguments* parsed, const char* arg)
         { "--null", &ScriptArguments::nulEnded },
         { "--trash", &ScriptArguments::trash },
         { "--dry-run", &ScriptArguments::dryRun },
+        { "--one-file-system", &ScriptArguments::oneFileSystem },
+        { "--no-preserve-root", &ScriptArguments::noPreserveRoot },
     };
     for (const auto& option : flags) {
         if (strcmp(arg, option.name) != 0) continue;
@@ -121,6 +129,22 @@ ScriptArguments ParseScriptArguments(int argc, const char* const* argv)
     if (parsed.action < 0) return Bad(ScriptNoAction, NULL);
     if (!parsed.folder && !parsed.fromInput) return Bad(ScriptNoFolder, NULL);
     return parsed;
+}
+
+// 1 when path is the folder named or inside it.
+static int IsAtOrInside(const char* path, const char* folder)
+{
+    size_t length = strlen(folder);
+    return strncmp(path, folder, length) == 0 && (path[length] == 0 || path[length] == '/');
+}
+
+int IsPreservedFolder(const char* realPath)
+{
+    static const char* const systemFolders[] = { "/proc", "/sys", "/dev" };
+    if (strcmp(realPath, "/") == 0) return 1;
+    for (const char* folder : systemFolders)
+        if (IsAtOrInside(realPath, folder)) return 1;
+    return 0;
 }
 
 const char* ScriptProblemFormat(int problem)

@@ -36,6 +36,8 @@ struct ScriptArguments {
     int trash;              // --trash
     int dryRun;             // --dry-run
     int fromInput;          // --from -: the paths to delete come from standard input
+    int oneFileSystem;      // --one-file-system: the walk stays on FOLDER's file system
+    int noPreserveRoot;     // --no-preserve-root: FOLDER may be "/" or a system's own folder
 };
 
 // 1 when the command line asks for the program without a window: --list or
@@ -45,6 +47,11 @@ int IsScriptCommandLine(int argc, const char* const* argv);
 // Reads argv[1..argc). --help and --version count wherever they stand before
 // "--", and the first of them wins. "--" ends the options.
 ScriptArguments ParseScriptArguments(int argc, const char* const* argv);
+
+// 1 when a deletion in the folder at realPath (absolute, no links, no "."
+// or "..") is refused unless --no-preserve-root is given: the root, and the
+// kernel's own folders /proc, /sys and /dev and everything in them.
+int IsPreservedFolder(const char* realPath);
 
 // The message for a ScriptBad line: a printf format with one %s for the
 // offending argument where the problem has one.

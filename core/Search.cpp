@@ -1,5 +1,6 @@
 #include "Search.h"
 #include "CoreState.h"
+#include "Delete.h"
 #include "History.h"
 #include "LongWork.h"
 #include "NameMatch.h"
@@ -10,7 +11,7 @@
 
 enum {
     StatusEveryFolders = 8,     // the status line shows the counts after every this many folders
-    OneStageDepth = 3,          // with One Stage no folder this deep is listed (the chosen one is 1)
+    OneStageDeepest = 2,        // with One Stage the walk lists the chosen folder and those inside it
     ExtentMargin = 4            // pixels the list's extent gives beyond its widest line
 };
 
@@ -46,6 +47,40 @@ static void KeepSearchedText(int length, int start)
     text[length] = 0;
 }
 
+SearchOptions OptionsOf(const SettingsBlock* settings)
+{
+    SearchOptions options = {};
+    options.dsktpIni = settings->dsktpIni != 0;
+    options.oneStage = settings->oneStage != 0;
+    return options;
+}
+
+WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules)
+{
+    WalkPlan plan = {};
+    plan.rules = rules;
+    plan.options = OptionsOf(settings);
+    plan.deepestListed = plan.options.oneStage ? OneStageDeepest : 0;
+    return plan;
+}
+
+int WalkLists(const WalkPlan* plan, int depth)
+{
+    return plan->deepestListed <= 0 || depth <= plan->deepestListed;
+}
+
+int WalkPathTooLong(const WalkPlan* plan, int pathLength, int length)
+{
+    return pathLength + length >= plan->rules->pathLimit;
+}
+
+int WalkEnters(const WalkPlan* plan, int pathLength, const char* name, int length)
+{
+    if (length == 0 || WalkPathTooLong(plan, pathLength, length)) return 0;
+    char last = name[length - 1];
+    return !(plan->rules->trailingDotBlankBlocked && (last == '.' || last == ' '));
+}
+
 void RunSearch()
 {
     if (port->shiftDown()) {   // Search with Shift only clears
@@ -60,6 +95,9 @@ void RunSearch()
     BeginLongWork();
     port->setSearchCaption(BusyCaption);
     core->scanDepth = 0;
+    core->walkPlan = SearchPlan(&core->settings, &port->rules);
+    core->walkPlan.oneVolume = core->stayOnVolume;
+    port->beginWalk(&core->walkPlan);
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
@@ -82,8 +120,9 @@ static int IsBareRoot(const char* path, int end)
     return end == 0;
 }
 
-// Appends the found folder in pathBuffer (end bytes) to the result list.
-static void AddFoundFolder(int end)
+// Appends the found folder in pathBuffer (end bytes) to the result list,
+// with where it stood.
+static void AddFoundFolder(int end, const LineOrigin* origin)
 {
     char* path = core->pathBuffer;
     int length = end;
@@ -92,7 +131,7 @@ static void AddFoundFolder(int end)
         path[end + 1] = 0;
         length = end + 1;
     }
-    int index = port->listAppend(path, length);
+    int index = port->listAppend(path, length, origin);
     if (index >= 0) {
         core->resultCount++;
         port->listSetCaret(index);
@@ -102,23 +141,44 @@ static void AddFoundFolder(int end)
     path[end] = 0;
 }
 
-// 1 when the walk enters the subfolder name (length bytes) behind a path of
-// end bytes. A path too long to enter, or one that can't hold the name (a
-// Win32 path drops a trailing dot or blank, and would name another folder),
-// leaves it a plain entry.
-static int CanEnter(int end, const char* name, int length)
+// Tells the shell what the walk met at the folder of pathBuffer[0..end):
+// an OutcomeKind, the platform's error behind it, and for a subfolder left
+// a plain entry its name.
+static void TellWalk(int kind, int end, int error, const char* name, int reason = LeftGone)
 {
-    if (length == 0 || end + length >= port->rules.pathLimit) return 0;
-    char last = name[length - 1];
-    return !(port->rules.trailingDotBlankBlocked && (last == '.' || last == ' '));
+    Outcome outcome = {};
+    outcome.kind = kind;
+    outcome.reason = reason;
+    outcome.error = error;
+    outcome.index = -1;
+    outcome.path = core->pathBuffer;
+    outcome.length = end;
+    outcome.name = name;
+    port->tellOutcome(&outcome);
 }
 
-int ScanFolder(int end)
+// 1 when held is not known, or is the same folder as listed.
+static int SameFolder(const FolderId* held, const FolderId* listed)
+{
+    if (held->volume == 0 && held->file == 0) return 1;
+    return held->volume == listed->volume && held->file == listed->file;
+}
+
+// 1 when the listed folder lies on another volume than the walk's start
+// and the walk stays on the start's.
+static int IsOffVolume(const FolderId* folder)
+{
+    return core->walkPlan.oneVolume && core->scanDepth > 1 && folder->volume != core->walkStartId.volume;
+}
+
+// Walks the folder of pathBuffer[0..end), which parent holds (all 0 for
+// the walk's start).
+static int ScanFolderIn(int end, const FolderId* parent)
 {
     int r = PumpMessages();
     if (r <= 0) return r;
     core->scanDepth++;
-    if (core->scanDepth >= OneStageDepth && core->settings.oneStage) return 1;
+    if (!WalkLists(&core->walkPlan, core->scanDepth)) return 1;
 
     char* path = core->pathBuffer;
     path[end] = port->rules.separator;
@@ -126,6 +186,25 @@ int ScanFolder(int end)
     // The folder the user chose may be reached through a link; nothing below it is.
     void* listing = port->openListing(path, end, core->scanDepth == 1);
     if (!listing) {
+        TellWalk(OutcomeUnlistable, end, port->listingError(), nullptr);
+        path[end] = 0;
+        return 1;
+    }
+    LineOrigin origin = { *parent, {} };
+    port->listingFolder(listing, &origin.folder);
+    if (core->scanDepth == 1) {
+        // A start the shell held before the walk must be the one listed.
+        if (!SameFolder(&core->heldStart, &origin.folder)) {
+            port->closeListing(listing);
+            TellWalk(OutcomeUnlistable, end, 0, nullptr, LeftMoved);
+            path[end] = 0;
+            return 1;
+        }
+        core->walkStartId = origin.folder;
+    }
+    // A folder on another volume is passed by as a plain entry.
+    if (IsOffVolume(&origin.folder)) {
+        port->closeListing(listing);
         path[end] = 0;
         return 1;
     }
@@ -137,17 +216,20 @@ int ScanFolder(int end)
     while ((step = port->nextEntry(listing, &entry)) == ListingEntry) {
         const char* name = entry.name;
         if (!entry.isFolder) {
-            CountFileEntry(&tally, name, core->settings.dsktpIni);
+            CountFileEntry(&tally, name, &core->walkPlan.options);
             continue;
         }
         if (IsDotEntry(name)) continue;
         int length = (int)strlen(name);
-        if (!CanEnter(end, name, length)) {
+        // What a stopped deletion set aside here goes back first; gone, it is no entry.
+        if (MeetSetAsideFolder(end, name, length, &origin.folder)) continue;
+        if (!WalkEnters(&core->walkPlan, end, name, length)) {
+            if (WalkPathTooLong(&core->walkPlan, end, length)) TellWalk(OutcomeSkippedLong, end, 0, name);
             tally.entries++;
             continue;
         }
         memcpy(path + end + 1, name, length + 1);
-        int rc = ScanFolder(end + 1 + length);
+        int rc = ScanFolderIn(end + 1 + length, &origin.folder);
         core->scanDepth--;
         if (rc <= 0) {
             port->closeListing(listing);
@@ -157,11 +239,12 @@ int ScanFolder(int end)
         tally.entries++;
     }
     tally.complete = step == ListingEnd;
+    if (!tally.complete) TellWalk(OutcomeListingBroken, end, port->listingError(), nullptr);
     port->closeListing(listing);
     path[end] = 0;
     core->scannedCount++;
 
-    if (IsFolderFound(&tally, core->settings.dsktpIni)) AddFoundFolder(end);
+    if (IsFolderFound(&tally, &core->walkPlan.options)) AddFoundFolder(end, &origin);
     else if (core->scannedCount % StatusEveryFolders != 0) return 1;
 
     char text[StatusTextSize];
@@ -169,4 +252,10 @@ int ScanFolder(int end)
     port->setStatus(text);
     r = PumpMessages();
     return r <= 0 ? r : 1;
+}
+
+int ScanFolder(int end)
+{
+    const FolderId unknown = {};
+    return ScanFolderIn(end, &unknown);
 }

@@ -11,6 +11,14 @@ void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t seco
     *out = 0;
 }
 
+void FormatMovedCount(char text[StatusTextSize], uint32_t count)
+{
+    char* out = AppendDecimal(text, count, 1);
+    out = AppendText(out, " ");
+    out = AppendText(out, MovedText);
+    *out = 0;
+}
+
 void UpdateStatus(StatusMode mode)
 {
     char text[StatusTextSize];

@@ -20,6 +20,7 @@ inline constexpr char DsktpIniCaption[] = "Dsktp.ini";
 inline constexpr char NotYetText[] = "Not yet";
 inline constexpr char NoFolderText[] = "No Folder";
 inline constexpr char CanceledText[] = "Canceled";
+inline constexpr char MovedText[] = "Moved";       // behind the count of lines left for it
 
 // The About box's title: two blanks before the short version.
 inline constexpr char AboutTitle[] = PROGRAM_NAME "  " APP_VERSION_SHORT;

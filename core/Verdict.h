@@ -5,6 +5,14 @@
 #pragma once
 #include <stdint.h>
 
+// What the search is after, taken from the settings when a search or a
+// deletion begins: every rule of a folder's verdict reads it, so that a new
+// option is one more field here.
+struct SearchOptions {
+    int dsktpIni;           // only folders whose one entry is a file named desktop.ini
+    int oneStage;           // the chosen folder and the folders directly inside it only
+};
+
 struct FolderTally {
     uint32_t entries;           // "." and ".." are never counted
     char firstFile[12];         // the first entry's name as StoreFirstFileName keeps it
@@ -16,9 +24,9 @@ struct FolderTally {
 void StartTally(FolderTally* tally);
 
 // Counts a file (anything but a folder); the first entry's name is kept for
-// the desktop.ini test when dsktpIni is on.
-void CountFileEntry(FolderTally* tally, const char* name, int dsktpIni);
+// the desktop.ini test when the options ask for it.
+void CountFileEntry(FolderTally* tally, const char* name, const SearchOptions* options);
 
 // 1 when the tallied folder is one the search lists. A listing that broke
 // off says nothing about the entries it did not deliver: never found.
-int IsFolderFound(const FolderTally* tally, int dsktpIni);
+int IsFolderFound(const FolderTally* tally, const SearchOptions* options);

@@ -1,6 +1,6 @@
 // The files as the core sees them on Linux: folder listings, deletion and
 // folder times from the POSIX file layer, and the settings file.
-#include "PosixPort.h"
+#include "../posix/PosixPort.h"
 #include "QtPort.h"
 #include "SettingsFile.h"
 #include "../core/PortParts.h"

@@ -3,7 +3,7 @@
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "ResultListAccessible.h"
-#include "FolderPath.h"
+#include "../posix/FolderPath.h"
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
 #include "../core/History.h"

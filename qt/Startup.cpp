@@ -1,9 +1,9 @@
 #include "Startup.h"
-#include "FolderPath.h"
+#include "../posix/FolderPath.h"
 #include "MainWindow.h"
-#include "PosixFiles.h"
+#include "../posix/FolderInfo.h"
 #include "QtPort.h"
-#include "ReadAhead.h"
+#include "../posix/ReadAhead.h"
 #include "SettingsFile.h"
 #include "../core/Arguments.h"
 #include "AppState.h"
@@ -67,12 +67,15 @@ int AnswerEarlyArguments(int argc, char** argv)
 {
     ParsedArguments parsed = ParseArguments(argc, argv);
     if (parsed.action == BadArguments && IsQtOption(parsed.offending)) return -1;
-    // The start folder's listings are read while the window is being built;
-    // its search takes them up.
+    return Answer(parsed);
+}
+
+void ReadStartFolderAhead(int argc, char** argv)
+{
+    ParsedArguments parsed = ParseArguments(argc, argv);
     char folder[PATH_MAX];
     if (parsed.action == RunWithArguments && parsed.folder && AbsoluteFolder(parsed.folder, folder, sizeof(folder)))
         StartReadAhead(folder);
-    return Answer(parsed);
 }
 
 int StartProgram(int argc, char** argv, MainWindow* window, int* searchFolder)

@@ -5,9 +5,13 @@
 class MainWindow;
 
 // Answers --help, --version and a wrong argument, before any display is
-// needed; -1 when the program is to start. Qt's own options pass. A start
-// folder's listings begin to be read ahead at once.
+// needed; -1 when the program is to start. Qt's own options pass.
 int AnswerEarlyArguments(int argc, char** argv);
+
+// Starts reading the start folder's listings ahead, when the command line
+// names one, so that they are read while the window is being built; its
+// search takes them up.
+void ReadStartFolderAhead(int argc, char** argv);
 
 // Once QApplication has taken its own options: answers what is left of the
 // command line (-1 to go on), attaches the core to window, loads the

@@ -21,8 +21,8 @@ cmake --build build-native -j"$jobs"
 ctest --test-dir build-native --output-on-failure -j"$jobs" -LE ship
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEVIX_THREAD_SANITIZE=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target qt_tests
-TSAN_OPTIONS="suppressions=$PWD/tests/qt/tsan.supp" ctest --test-dir build-tsan --output-on-failure -R '^qt(_files)?$'
+cmake --build build-tsan -j"$jobs" --target qt_tests posix_tests
+TSAN_OPTIONS="suppressions=$PWD/tests/qt/tsan.supp" ctest --test-dir build-tsan --output-on-failure -R '^(qt|posix)$'
 
 cmake -S . -B build-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=ON >/dev/null
 cmake --build build-linux -j"$jobs"

@@ -34,11 +34,17 @@ static void SetControlText(HWND control, const char* text)
     if (ToWide(text, wide)) SendMessageW(control, WM_SETTEXT, 0, (LPARAM)wide);
 }
 
-static int ListAppend(const char* text, int length)
+// A line's folder is deleted by its path: where it stood is not kept.
+static int ListAppend(const char* text, int length, const LineOrigin*)
 {
     WCHAR wide[WidePathSize];
     if (WideFromUtf8(text, length, wide, WidePathSize) < 0) return LB_ERR;
     return (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
+}
+
+static int ListOrigin(int, LineOrigin*)
+{
+    return 0;
 }
 
 static int ListCount()
@@ -147,6 +153,11 @@ static void PostFolderText(int passes)
 static void PostCommand(unsigned id, int arg)
 {
     PostMessageW(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
+}
+
+// Failures are silent: the list and the status line show what became of the work.
+static void TellOutcome(const Outcome*)
+{
 }
 
 static int HistoryFind(const char* text)

@@ -20,6 +20,17 @@ enum {
     FolderOpenFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL
 };
 
+// The walk's listings are read when it asks for them: its plan changes nothing.
+static void BeginWalk(const WalkPlan*)
+{
+}
+
+// A folder's identity is not taken: its deletion goes by its path.
+static void ListingFolder(void*, FolderId* id)
+{
+    id->volume = id->file = 0;
+}
+
 // Starts the listing with the pattern "path\*"; the first entry waits in
 // findData. A path longer than the walk's limit, as the code page counts
 // it, is not listed: its parent keeps it as an entry, as before the texts
@@ -60,6 +71,12 @@ static void CloseListing(void* listing)
     FolderEnum()->findClose((HANDLE)listing);
 }
 
+// Failures are silent on Win32: no error is kept for the core.
+static int ListingError()
+{
+    return 0;
+}
+
 // A folder has the directory attribute; a failed query (all bits set) is missing.
 static int PathKind(const char* path)
 {
@@ -97,12 +114,12 @@ static int DeleteOneFile(const WCHAR* path)
 // The one folder being deleted is app's; its wide path ends with two NULs,
 // as the recycle bin's request takes a list of names. A path longer than
 // the walk enters is none it listed.
-static void* OpenDeletion(const char* path, int length, int)
+static void* OpenDeletion(const DeletionLine* line)
 {
-    int units = WideFromUtf8(path, length, app.deletionWide, WidePathSize - 1);
+    int units = WideFromUtf8(line->path, line->length, app.deletionWide, WidePathSize - 1);
     if (units <= 0 || !FitsCodePage(app.deletionWide, units, PathLimit)) return NULL;
     app.deletionWide[units + 1] = 0;
-    app.deletionPath = path;
+    app.deletionPath = line->path;
     app.deletionLength = units;
     app.deletionAside[0] = 0;
     return &app;
@@ -213,6 +230,25 @@ static void DropSetAside(void*)
     if (!app.deletionAside[0]) return;
     DeleteOneFile(app.deletionAside);
     app.deletionAside[0] = 0;
+}
+
+// A file set aside under its numbered name says nothing of its folder:
+// there is nothing to look for beside a folder.
+static int RestoreAside(void*)
+{
+    return AsideNone;
+}
+
+static int FinishAside(void*)
+{
+    return 0;
+}
+
+// The shell's calls report no reason the core could act on.
+static int DeletionFault(void*, int* error)
+{
+    *error = (int)GetLastError();
+    return LeftGone;
 }
 
 // A file time in local time, as the tip shows it. A time of 0 is one the

@@ -7,13 +7,13 @@
 // after a search, and deletes them last first, as the program does:
 //   rmdir           rmdir each: deleting for good, where rmdir is the program's
 //                   only check (it refuses a folder that is not empty)
-//   trash           MoveToTrash (qt/Trash.h) each, nothing else
+//   trash           MoveToTrash (posix/Trash.h) each, nothing else
 //   trash-checked   what the program does around that call: the folder listed
 //                   with getdents64 until two entries or the end, the call only
 //                   when it held nothing, and a stat afterwards to see it gone
 // Prints "folders=N deleted=N loop_ms=T".
 #include "BenchClock.h"
-#include "../../qt/Trash.h"
+#include "../../posix/Trash.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>

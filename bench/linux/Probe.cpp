@@ -1,6 +1,6 @@
 // The cost probe of the benchmark's Linux side: what each call of the
 // program's long work costs, one piece at a time, on the program's own
-// window and port (started as qt/main.cpp starts it, without a folder), and
+// window and port (started as qt/WindowMain.cpp starts it, without a folder), and
 // where a real search spends its time, call by call and per folder: the
 // walk's own cost once every listing has been read (the search again with
 // its listings served from memory in walk order), and a listing's parts
@@ -15,11 +15,13 @@
 #include "BenchClock.h"
 #include "PaintWatch.h"
 #include "../../qt/MainWindow.h"
-#include "../../qt/PosixFiles.h"
+#include "../../posix/Deletion.h"
+#include "../../posix/FolderInfo.h"
+#include "../../posix/Listing.h"
 #include "../../qt/QtPort.h"
 #include "../../qt/ResultList.h"
 #include "../../qt/Startup.h"
-#include "../../qt/Trash.h"
+#include "../../posix/Trash.h"
 #include "../../core/CoreState.h"
 #include "../../core/LongWork.h"
 #include "../../core/Status.h"

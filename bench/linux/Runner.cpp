@@ -1,5 +1,5 @@
 // The benchmark's runner for the Linux program: the program's own start-up
-// and search, exactly as qt/main.cpp runs them, in a process of its own,
+// and search, exactly as qt/WindowMain.cpp runs them, in a process of its own,
 // with clocks read from inside. Its command line is the program's:
 //
 //   qx_linux_runner [FOLDER]
@@ -187,9 +187,10 @@ int main(int argc, char** argv)
     const char* linesFile = getenv("QX_RUNNER_LINES");
     const char* deleteMode = getenv("QX_RUNNER_DELETE");
 
-    // From here on as qt/main.cpp, with the clocks read around the search.
+    // From here on as qt/WindowMain.cpp, with the clocks read around the search.
     int answered = AnswerEarlyArguments(argc, argv);
     if (answered >= 0) return answered;
+    ReadStartFolderAhead(argc, argv);
     QApplication application(argc, argv);
     int64_t applicationNs = NowNs();
     PaintWatch paint;

@@ -5,6 +5,7 @@
 #include "History.h"
 #include "LongWork.h"
 #include "RecyclePath.h"
+#include "SetAside.h"
 
 FakeWorld fake;
 
@@ -16,6 +17,7 @@ namespace {
 // A listing's entries as they stood when it was opened, "." and ".." first
 // but in a root.
 struct FakeListing {
+    int id;                     // the listed folder's
     std::vector<FolderEntry> entries;
     Texts names;                // entries[i].name points into names[i]
     size_t next;
@@ -47,6 +49,11 @@ int CopyOut(const std::string& text, char* buffer, int size)
 
 // Folders and files.
 
+void BeginWalk(const WalkPlan* plan)
+{
+    fake.plans.push_back(*plan);
+}
+
 void* OpenListing(char* path, int length, int followLink)
 {
     if (path[length] != fake.rules.separator || path[length + 1] != 0)
@@ -69,6 +76,7 @@ void* OpenListing(char* path, int length, int followLink)
     }
     if (!node || node->kind != FakeNode::Folder || node->unlistable) return nullptr;
     FakeListing* listing = new FakeListing();
+    listing->id = node->id;
     bool isRoot = !folderKey.empty() && fake.RootLength(folderKey) == folderKey.size();
     if (!isRoot) listing->names = { ".", ".." };
     size_t dots = listing->names.size();
@@ -86,6 +94,13 @@ void* OpenListing(char* path, int length, int followLink)
     return listing;
 }
 
+// Every folder of the world is on one volume, and its id is who it is.
+void ListingFolder(void* handle, FolderId* id)
+{
+    id->volume = FakeVolume;
+    id->file = (uint64_t)((FakeListing*)handle)->id + 1;
+}
+
 int NextEntry(void* handle, FolderEntry* entry)
 {
     FakeListing* listing = (FakeListing*)handle;
@@ -99,6 +114,11 @@ int NextEntry(void* handle, FolderEntry* entry)
     listing->next++;
     *entry = *next;
     return ListingEntry;
+}
+
+int ListingError()
+{
+    return 0;
 }
 
 void CloseListing(void* handle)
@@ -127,11 +147,46 @@ struct FakeDeletion {
     const char* path;
     std::string key;
     int id;
-    std::string fileKey;        // where the file set aside came from, in the folder,
-    std::string asideKey;       // and where it is now; empty: none
+    std::string asideKey;       // its set-aside folder, made by this deletion; empty: none
+    Texts setAside;             // where the files set aside came from, in the folder
     std::string trashKey;       // where the trash holds it; empty: nowhere
     Texts trashed;              // the paths the trash took with it
+    int faultReason;            // why the last step failed
 };
+
+// Why the last opening that opened nothing did so.
+int openFault = LeftGone;
+
+// The identity a folder of the world has: its volume and who it is.
+FolderId IdOf(const FakeNode* node)
+{
+    FolderId id = {};
+    if (node) {
+        id.volume = FakeVolume;
+        id.file = (uint64_t)node->id + 1;
+    }
+    return id;
+}
+
+// 1 when id is not known or names node.
+bool Matches(const FolderId& id, const FakeNode* node)
+{
+    if (id.volume == 0 && id.file == 0) return true;
+    FolderId actual = IdOf(node);
+    return actual.volume == id.volume && actual.file == id.file;
+}
+
+// The key of the set-aside folder of the folder at key, beside it.
+std::string AsideKeyOf(const std::string& key)
+{
+    // The world's names have no length limit of their own.
+    std::string name = fake.NameIn(fake.Parent(key), key);
+    std::vector<char> aside(name.size() + PathCapacity);
+    if (SetAsideFolderName(&fake.rules, name.data(), (int)name.size(), aside.data(), (int)aside.size(),
+                           (int)aside.size() - 1) < 0)
+        return "";
+    return fake.Child(fake.Parent(key), aside.data());
+}
 
 FakeDeletion deletion;
 
@@ -141,15 +196,29 @@ std::string DeletionKey()
     return fake.KeyOf(deletion.id);
 }
 
-void* OpenDeletion(const char* path, int length, int startLength)
+// Opens the line's folder, itself and never a link to one, and only while
+// every identity the line knows is the one met: the start's, the parent's
+// and the folder's.
+void* OpenDeletion(const DeletionLine* line)
 {
+    const char* path = line->path;
+    int length = line->length;
     if (path[length] != 0 || path[length + 1] != 0) fake.Fault("openDeletion: the path is not followed by two NULs");
     if (fake.openDeletions != 0) fake.Fault("openDeletion: another deletion is still open");
-    fake.deletionStarts.push_back(startLength);
+    fake.deletionStarts.push_back(line->startLength);
     std::string key = fake.Key(std::string(path, length));
-    // The folder itself, never a link to one.
-    auto at = fake.nodes.find(fake.Child(fake.Resolve(fake.Parent(key)), fake.NameIn(fake.Parent(key), key)));
+    openFault = LeftGone;
+    if (line->startLength < length && !Matches(line->start, fake.Find(fake.Resolve(std::string(path, line->startLength))))) {
+        openFault = LeftMoved;
+        return nullptr;
+    }
+    std::string parentKey = fake.Resolve(fake.Parent(key));
+    auto at = fake.nodes.find(fake.Child(parentKey, fake.NameIn(fake.Parent(key), key)));
     if (fake.Parent(key).empty() || at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
+    if (!Matches(line->origin.parent, fake.Find(parentKey)) || !Matches(line->origin.folder, &at->second)) {
+        openFault = LeftMoved;
+        return nullptr;
+    }
     deletion = FakeDeletion();
     deletion.path = path;
     deletion.key = at->first;
@@ -172,8 +241,12 @@ void* ListDeletion(void*)
     key = DeletionKey();
     fake.Note("listing", deletion.key);
     FakeNode* node = key.empty() ? nullptr : &fake.nodes[key];
-    if (!node || node->unlistable) return nullptr;
+    if (!node || node->unlistable) {
+        deletion.faultReason = LeftUnreadable;
+        return nullptr;
+    }
     FakeListing* listing = new FakeListing();
+    listing->id = node->id;
     for (const std::string& name : node->names) listing->names.push_back(name);
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = fake.Find(fake.Child(key, listing->names[i]));
@@ -200,7 +273,14 @@ int RemoveDeletion(void*)
     if (fake.hook) fake.hook(BeforeRemoveFolder, deletion.key);
     fake.Note("remove", deletion.key);
     auto at = fake.nodes.find(deletion.key);
-    if (at == fake.nodes.end() || at->second.id != deletion.id || !at->second.names.empty()) return 0;
+    if (at == fake.nodes.end() || at->second.id != deletion.id) {
+        deletion.faultReason = LeftGone;
+        return 0;
+    }
+    if (!at->second.names.empty()) {
+        deletion.faultReason = LeftNotEmpty;
+        return 0;
+    }
     if (!fake.removalLeaves) fake.Remove(deletion.key);
     return 1;
 }
@@ -211,6 +291,7 @@ int TrashDeletion(void*)
 {
     if (fake.hook) fake.hook(BeforeRecycle, deletion.key);
     fake.Note("recycle", deletion.key);
+    deletion.faultReason = LeftTrashRefused;
     if (fake.recycleBehaviour == RecycleRefuses) return TrashRefused;
     if (fake.recycleBehaviour == RecycleLeaves) return TrashHandedOver;
     auto at = fake.nodes.find(deletion.key);
@@ -240,39 +321,91 @@ int UntrashDeletion(void*)
     return 1;
 }
 
-// Moves the folder's file to "~aside" beside the folder.
+// Moves the folder's file into its set-aside folder beside it, made for
+// the first file; one already there is not the deletion's own.
 int SetAsideFile(void*, const char* name)
 {
     std::string key = DeletionKey();
     if (fake.hook) fake.hook(BeforeSetAside, deletion.key);
     fake.Note("setAside", fake.Child(deletion.key, name));
     key = DeletionKey();
+    deletion.faultReason = LeftRefused;
     std::string file = key.empty() ? "" : fake.Child(key, name);
     auto at = fake.nodes.find(file);
     if (key.empty() || at == fake.nodes.end() || at->second.kind == FakeNode::Folder) return 0;
-    deletion.fileKey = file;
-    deletion.asideKey = fake.Child(fake.Parent(deletion.key), "~aside");
-    if (fake.nodes.count(deletion.asideKey)) fake.Fault("setAsideFile: the private name is taken");
-    fake.Move(file, deletion.asideKey);
+    if (deletion.asideKey.empty()) {
+        std::string aside = AsideKeyOf(key);
+        if (aside.empty() || fake.nodes.count(aside)) return 0;
+        fake.AddFolder(aside);
+        deletion.asideKey = aside;
+    }
+    fake.Move(file, fake.Child(deletion.asideKey, name));
+    deletion.setAside.push_back(file);
     return 1;
 }
 
-// Back into the folder, wherever it is now; nowhere when it is gone.
+// Moves what the set-aside folder at aside holds back into the folder at
+// key under the same names, and removes it once it is empty; 1 when it is gone.
+static int EmptyAsideInto(const std::string& aside, const std::string& key)
+{
+    FakeNode* node = fake.Find(aside);
+    if (!node) return 1;
+    for (const std::string& name : Texts(node->names))
+        if (!key.empty() && !fake.nodes.count(fake.Child(key, name))) fake.Move(fake.Child(aside, name), fake.Child(key, name));
+    if (!fake.Find(aside)->names.empty()) return 0;
+    fake.Remove(aside);
+    return 1;
+}
+
+// Back into the folder, wherever it is now; where it can't go, it stays beside.
 void PutBackFile(void*)
 {
-    fake.Note("putBack", deletion.fileKey);
-    std::string key = DeletionKey();
-    if (deletion.asideKey.empty() || key.empty()) return;
-    std::string back = fake.Child(key, fake.NameIn(fake.Parent(deletion.fileKey), deletion.fileKey));
-    if (!fake.nodes.count(back)) fake.Move(deletion.asideKey, back);
+    for (const std::string& file : deletion.setAside) fake.Note("putBack", file);
+    if (deletion.asideKey.empty()) return;
+    EmptyAsideInto(deletion.asideKey, DeletionKey());
     deletion.asideKey.clear();
 }
 
 void DropSetAside(void*)
 {
-    fake.Note("drop", deletion.fileKey);
+    for (const std::string& file : deletion.setAside) fake.Note("drop", file);
     if (!deletion.asideKey.empty()) fake.Remove(deletion.asideKey);
     deletion.asideKey.clear();
+}
+
+// A stopped deletion's set-aside folder beside the opened folder: its files go back in.
+int RestoreAside(void*)
+{
+    std::string key = DeletionKey();
+    std::string aside = key.empty() ? "" : AsideKeyOf(key);
+    FakeNode* node = aside.empty() ? nullptr : fake.Find(aside);
+    if (!node || node->kind != FakeNode::Folder) return AsideNone;
+    fake.Note("restore", aside);
+    bool held = !node->names.empty();
+    if (!EmptyAsideInto(aside, key)) return AsideKept;
+    return held ? AsideRestored : AsideCleared;
+}
+
+// The opened folder is a set-aside folder whose folder is gone: its files
+// go, each one a file of a name a deletion sets aside, and then it does.
+int FinishAside(void*)
+{
+    std::string key = DeletionKey();
+    FakeNode* node = key.empty() ? nullptr : fake.Find(key);
+    if (!node) return 0;
+    for (const std::string& name : node->names) {
+        FakeNode* file = fake.Find(fake.Child(key, name));
+        if (!file || file->kind != FakeNode::File || !IsSetAsideFileName(name.c_str())) return 0;
+    }
+    fake.Note("finish", key);
+    fake.Remove(key);
+    return 1;
+}
+
+int DeletionFault(void* folder, int* error)
+{
+    *error = 0;
+    return folder ? deletion.faultReason : openFault;
 }
 
 int DeletionGone(void*)
@@ -295,12 +428,32 @@ bool IsLine(int index)
     return index >= 0 && index < (int)fake.lines.size();
 }
 
-int ListAppend(const char* text, int length)
+int ListAppend(const char* text, int length, const LineOrigin* origin)
 {
     if (text[length] != 0) fake.Fault("listAppend: the text does not end at its length");
-    fake.lines.push_back(FakeLine{ std::string(text, length), 0 });
+    fake.lines.push_back(FakeLine{ std::string(text, length), 0, *origin });
     fake.Note("line+", fake.lines.back().text);
     return (int)fake.lines.size() - 1;
+}
+
+int ListOrigin(int index, LineOrigin* origin)
+{
+    if (!IsLine(index)) return 0;
+    *origin = fake.lines[(size_t)index].origin;
+    return 1;
+}
+
+// What the core tells, by the names of its kinds and reasons.
+void TellOutcome(const Outcome* outcome)
+{
+    static const char* const kinds[] = { "left", "unlistable", "broken", "long", "restored", "finished" };
+    static const char* const reasons[] = { "gone", "moved", "not-empty", "unreadable", "refused", "trash-refused",
+                                           "in-trash", "in-place" };
+    std::string text = kinds[outcome->kind];
+    if (outcome->kind == OutcomeLeft) text += std::string(" ") + reasons[outcome->reason];
+    text += " " + std::string(outcome->path, (size_t)outcome->length);
+    if (outcome->name) text += fake.rules.separator + std::string(outcome->name);
+    fake.outcomes.push_back(text);
 }
 
 int ListCount()
@@ -890,7 +1043,15 @@ void StartFakeCore(const PathRules& rules)
     state.hoverIndex = rules.noHoverLine;
     table = Port();
     table.rules = rules;
+    table.beginWalk = BeginWalk;
+    table.listingError = ListingError;
+    table.restoreSetAside = RestoreAside;
+    table.finishSetAside = FinishAside;
+    table.deletionFault = DeletionFault;
+    table.listOrigin = ListOrigin;
+    table.tellOutcome = TellOutcome;
     table.openListing = OpenListing;
+    table.listingFolder = ListingFolder;
     table.nextEntry = NextEntry;
     table.closeListing = CloseListing;
     table.pathKind = PathKindOf;

@@ -17,7 +17,8 @@
 typedef std::vector<std::string> Texts;
 
 enum {
-    FakeByteWidth = 7       // pixels each byte of a line takes in the fake list's font
+    FakeByteWidth = 7,      // pixels each byte of a line takes in the fake list's font
+    FakeVolume = 7          // the volume every folder of the world is on
 };
 
 // The requests a hook hears of, right before they reach the tree.
@@ -57,6 +58,7 @@ struct FakeNode {
 struct FakeLine {
     std::string text;
     int selected;
+    LineOrigin origin;
 };
 
 // One visible change, such as { "status", "Not yet" }.
@@ -85,6 +87,7 @@ struct FakeWorld {
     std::string posixTrashPrefix = "/trash/";
     int openDeletions = 0;           // folders opened for deletion and not yet closed
     std::vector<int> deletionStarts; // the start length each deletion was opened with
+    std::vector<WalkPlan> plans;     // the plans of the walks begun, in order
     Texts listings;                  // the folders opened for listing, in order
     std::vector<int> listingFollows; // and whether each was asked to follow a link
     int openListings = 0;            // listings opened and not yet closed
@@ -140,6 +143,7 @@ struct FakeWorld {
     int settingsReadSize = -1;       // the bytes the last read asked for
     int settingsWrites = 0;
 
+    Texts outcomes;                  // what the core told, as "kind [reason] path[/name]"
     std::vector<FakeEvent> events;
     Texts faults;                    // calls that broke the port's contract
 

@@ -90,8 +90,14 @@ listed=$(echo "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/[ (].*//')
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 holder() { dpkg-query --search "*/$multiarch/$1" 2>/dev/null | sed -n '1s/:.*//p'; }
 program=$usr/bin/quarnevix
-needed=$("$objdump" -p "$program" | sed -n 's/^ *NEEDED *\([^ ]*\)$/\1/p')
-echo "$needed" | grep -q '^libQt6' || fail "$objdump finds no Qt library that $program needs"
+module=$usr/lib/$multiarch/quarnevix/quarnevix-window.so
+needs() { "$objdump" -p "$1" | sed -n 's/^ *NEEDED *\([^ ]*\)$/\1/p'; }
+# The program itself runs without a window and maps no Qt library; the
+# window module it loads for a window needs them.
+[ -f "$module" ] || fail "the package holds no window module $module"
+needs "$program" | grep -q '^libQt6' && fail "$program needs a Qt library itself: $(needs "$program" | grep '^libQt6')"
+needs "$module" | grep -q '^libQt6' || fail "$objdump finds no Qt library that $module needs"
+needed=$( (needs "$program"; needs "$module") | sort -u)
 holders=""
 for library in $needed qt6/plugins/platforms/libqxcb.so; do
     package=$(holder "$library")

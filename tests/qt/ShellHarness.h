@@ -3,7 +3,7 @@
 #pragma once
 #include "AppState.h"
 #include "MainWindow.h"
-#include "PosixTestSupport.h"
+#include "../posix/PosixTestSupport.h"
 #include "../../core/CoreState.h"
 #include "../../core/Port.h"
 #include <gtest/gtest.h>

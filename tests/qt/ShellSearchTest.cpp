@@ -190,7 +190,7 @@ TEST_F(SearchTest, ACancelWhileWorkersReadStopsThemAll)
     Search(tree.Root());
     EXPECT_EQ(pauses, std::vector<int>{ 811 });
     EXPECT_EQ(Lines().size(), 3u);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(ThreadCountOnceSettled(threads), threads);
     size_t read = ListingsReadAhead();
     Pump(20);
     EXPECT_EQ(ListingsReadAhead(), read);

@@ -14,6 +14,8 @@ import tempfile
 import time
 
 BINARY = os.environ.get("QUARNEVIX_BINARY", "")
+# The window, a module the program loads from its own folder.
+WINDOW_MODULE = "quarnevix-window.so"
 WAIT_SECONDS = 20.0
 POLL_SECONDS = 0.05
 
@@ -43,6 +45,10 @@ class Scratch:
         os.chmod(self.runtime, stat.S_IRWXU)
         self.binary = os.path.join(self.bin, "quarnevix")
         shutil.copy2(BINARY, self.binary)
+        # The window module goes with it, beside it as in the build.
+        module = os.path.join(os.path.dirname(BINARY), WINDOW_MODULE)
+        if os.path.exists(module):
+            shutil.copy2(module, os.path.join(self.bin, WINDOW_MODULE))
 
     def folder(self, relative):
         """Makes a folder inside the scratch folder; its path."""
@@ -337,3 +343,93 @@ def xdotool(*args):
     if done.returncode != 0:
         raise AssertionError("xdotool %s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
     return done.stdout.decode()
+
+
+class SwapRacer:
+    """Watches the listed folders and, at the opens-th open of any one of
+    them, swaps the folder searched for a link to its twin: the searched
+    folder moves to moved_to, and a link to twin takes its name. It then
+    knows how many listed folders were still in the searched folder right
+    after the swap, so that a test sees the swap came while the deletion
+    still had folders to take."""
+
+    IN_OPEN, IN_ONLYDIR = 0x20, 0x01000000
+    EVENT = struct.Struct("iIII")
+
+    def __init__(self, folders, searched, twin, moved_to, opens=1):
+        import ctypes
+        import threading
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self.names = {}
+        for folder in folders:
+            wd = self.libc.inotify_add_watch(self.fd, folder, self.IN_OPEN | self.IN_ONLYDIR)
+            if wd < 0:
+                raise OSError(ctypes.get_errno(), "inotify_add_watch %r" % folder)
+            self.names[wd] = os.path.basename(folder)
+        self.searched, self.twin, self.moved_to, self.opens = searched, twin, moved_to, opens
+        self.swapped = False
+        self.left_after_swap = 0
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        import select
+        seen = {}
+        while not self.stopping.is_set() and not self.swapped:
+            ready, _, _ = select.select([self.fd], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                continue
+            at = 0
+            while at < len(data) and not self.swapped:
+                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
+                at += self.EVENT.size + length
+                if not mask & self.IN_OPEN or wd not in self.names:
+                    continue
+                seen[wd] = seen.get(wd, 0) + 1
+                if seen[wd] < self.opens:
+                    continue
+                os.rename(self.searched, self.moved_to)
+                os.symlink(self.twin, self.searched)
+                self.swapped = True
+                self.left_after_swap = sum(1 for name in self.names.values()
+                                           if os.path.isdir(os.path.join(self.moved_to, name)))
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        os.close(self.fd)
+
+
+def make_twins(scratch, count):
+    """The folder searched and its twin, each with count folders of the same
+    names holding a desktop.ini: "listed" in the searched one, "PRECIOUS" in
+    the twin. Returns the searched folder, the twin and the names, as bytes."""
+    names = [b"v%04d" % i for i in range(count)]
+    searched = make_tree(scratch.folder("searched"), names, [n + b"/desktop.ini" for n in names])
+    twin = make_tree(scratch.folder("twin"), names, [n + b"/desktop.ini" for n in names])
+    for name in names:
+        with open(os.path.join(searched, name, b"desktop.ini"), "wb") as out:
+            out.write(b"listed")
+        with open(os.path.join(twin, name, b"desktop.ini"), "wb") as out:
+            out.write(b"PRECIOUS")
+    return searched, twin, names
+
+
+def twin_intact(twin, names):
+    """True when every folder of the twin still holds its own desktop.ini."""
+    for name in names:
+        try:
+            with open(os.path.join(twin, name, b"desktop.ini"), "rb") as ini:
+                if ini.read() != b"PRECIOUS":
+                    return False
+        except OSError:
+            return False
+    return True

@@ -11,7 +11,8 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import Scratch, make_tree, run_to_end, wait_until
+from quarnevix_e2e import (SETTINGS_NAME, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins, run_to_end,
+                           twin_intact, wait_until)
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
@@ -81,7 +82,45 @@ class ScriptModeTest(unittest.TestCase):
                 done = self.run_script(*args)
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (code, stdout, stderr))
         self.assertTrue(os.path.isdir(self.at(b"a")))
-        self.assertEqual(os.listdir(self.scratch.bin), ["quarnevix"], "a settings file was written")
+        self.assertNotIn(SETTINGS_NAME, os.listdir(self.scratch.bin), "a settings file was written")
+
+    def test_no_library_of_the_window_is_mapped(self):
+        # The dynamic linker names every library it maps, those loaded later too.
+        make_tree(self.tree, empty=[b"a"])
+        env = self.scratch.environment(display=False)
+        env["LD_DEBUG"] = "files"
+        for args in (["--list", self.tree], ["--delete", "--dry-run", self.tree]):
+            with self.subTest(args=args):
+                done = subprocess.run([self.scratch.binary] + args, env=env, capture_output=True, timeout=WAIT_SECONDS)
+                self.assertEqual(done.returncode, 0)
+                self.assertIn(b"file=libc.so.6", done.stderr, "the linker's report")
+                mapped = [line for line in done.stderr.splitlines() if b"libQt" in line or b"quarnevix-window" in line]
+                self.assertEqual(mapped, [])
+
+    def test_the_folder_searched_swapped_for_a_link_during_the_deletion(self):
+        # The walk opens each folder once; the deletion's open is the second.
+        count = 400
+        searched, twin, names = make_twins(self.scratch, count)
+        moved = os.path.join(os.fsencode(self.scratch.root), b"searched.old")
+        racer = SwapRacer([os.path.join(searched, n) for n in names], searched, twin, moved, opens=2)
+        try:
+            done = self.run_script("--delete", "--dsktp-ini", searched)
+        finally:
+            racer.stop()
+        self.assertTrue(racer.swapped, "the racer never saw the deletion open a folder")
+        self.assertGreater(racer.left_after_swap, 0, "the swap came after the deletion ended")
+        print("[ figures ] the swap came with %d of %d folders still to delete" % (racer.left_after_swap, count))
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(twin_intact(twin, names), "something of the twin was taken")
+        left = done.stderr.count(b": left: no longer inside the folder searched")
+        self.assertGreaterEqual(left, racer.left_after_swap - 1)
+        self.assertEqual(left + done.stdout.count(b"\n"), count)
+        # What was not deleted before the swap is where the searched folder went, whole.
+        still = [n for n in names if os.path.isdir(os.path.join(moved, n))]
+        self.assertEqual(len(still), left)
+        for name in still:
+            with open(os.path.join(moved, name, b"desktop.ini"), "rb") as ini:
+                self.assertEqual(ini.read(), b"listed")
 
     def test_help_and_version(self):
         usage = self.run_script("--list", "--help")

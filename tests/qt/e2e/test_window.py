@@ -14,7 +14,8 @@ import time
 import unittest
 import urllib.parse
 
-from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, read_settings, wait_until, xdotool
+from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, make_tree, make_twins, read_settings,
+                           twin_intact, wait_until, xdotool)
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
@@ -375,6 +376,44 @@ class RaceTest(WindowTest):
                 made = self.race(recycle, dsktp_ini)
                 print("[ figures ] recycle %d, dsktp.ini %d: the racer filled %d of %d folders in time"
                       % (recycle, dsktp_ini, made, self.FOLDERS))
+
+
+class SwappedFolderTest(WindowTest):
+    """The folder searched swapped for a link to a twin of the same names
+    the moment the deletion opens its first folder."""
+
+    FOLDERS = 200
+
+    def test_nothing_of_the_twin_is_taken(self):
+        searched, twin, names = make_twins(self.scratch, self.FOLDERS)
+        program = self.start(os.fsdecode(searched))
+        self.wait_settled(program, "No Folder")
+        program.act(program.check_box("Dsktp.ini"), "Toggle")
+        self.wait_status(program, "Not yet")
+        program.act(program.button("Search"), "Press")
+        self.wait_settled(program, "0 / %d Folders" % self.FOLDERS)
+        program.choose("Edit", "SelAll")
+        self.wait_status(program, "%d / %d Folders" % (self.FOLDERS, self.FOLDERS))
+        moved = os.path.join(os.fsencode(self.scratch.root), b"searched.old")
+        racer = SwapRacer([os.path.join(searched, n) for n in names], searched, twin, moved)
+        try:
+            program.act(program.button("Delete"), "Press")
+            program.wait("the deletion to end", lambda: (program.status(), [name for name, _ in program.buttons()]),
+                         lambda seen: seen[0].endswith(" Moved") and seen[1] == ["Search", "Delete"])
+        finally:
+            racer.stop()
+        self.assertTrue(racer.swapped, "the racer never saw the deletion open a folder")
+        self.assertGreater(racer.left_after_swap, 0, "the swap came after the deletion ended")
+        print("[ figures ] the swap came with %d of %d folders still to delete" % (racer.left_after_swap, self.FOLDERS))
+        self.assertTrue(twin_intact(twin, names), "something of the twin was taken")
+        still = [n for n in names if os.path.isdir(os.path.join(moved, n))]
+        self.assertGreaterEqual(len(still), racer.left_after_swap - 1)
+        self.assertEqual(program.status(), "%d Moved" % len(still))
+        lines = program.lines()
+        self.assertEqual(len(lines), len(still))
+        self.assertTrue(all(selected for _, selected in lines), "a line left is no longer selected")
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
 
 
 class TrashClientTest(WindowTest):

@@ -1,5 +1,5 @@
 #include "FolderPath.h"
-#include "PosixFiles.h"
+#include "FolderInfo.h"
 #include "../core/Arguments.h"
 #include <limits.h>
 

@@ -7,6 +7,7 @@
 // earlier. PosixFiles' listing calls go through here; nothing else does.
 #pragma once
 #include <stddef.h>
+#include <stdint.h>
 
 // A listing the read-ahead gives the walk: its handle begins with this tag,
 // as PosixFiles' own listings begin with theirs.
@@ -23,6 +24,10 @@ int ReadAheadThreads();
 // may add a quarter more; a listing that would take them past that is left
 // to the walk to read itself.
 void SetReadAhead(int threads, int listings, size_t bytes = 0);
+
+// What the next walk opens: the workers read nothing it will not open.
+struct WalkPlan;
+void PlanReadAhead(const WalkPlan* plan);
 
 // Starts reading ahead below the folder at path, as the walk will when it
 // opens it with its link followed: the program's start folder, read while
@@ -41,8 +46,10 @@ int OpenAheadListing(const char* path, int followLink, void** handle);
 int IsAheadOpen(void* handle);
 void CloseAheadListing(void* handle);
 
-// The next entry of a listing the read-ahead gave, as NextEntry.
+// The next entry of a listing the read-ahead gave, as NextEntry, and who
+// its folder is.
 int NextAheadEntry(void* handle, const char** name, int* isFolder);
+void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode);
 
 // For tests: waits until the workers have nothing left they may read now
 // (all read, or the budget full); the count of listings the workers have

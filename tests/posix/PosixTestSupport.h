@@ -16,6 +16,11 @@ void RemoveTree(const std::string& path);
 // The threads this process runs now.
 int ThreadCount();
 
+// The process's threads once those that ended have left /proc, which
+// follows their join by a moment: polled until it reads expected, for a
+// second at most.
+int ThreadCountOnceSettled(int expected);
+
 // Runs body in a child process and returns its exit code (-1 when it did not
 // exit). With locked, a folder with no permission bits, the child first
 // makes permission bits hold for itself and proves it on locked, or exits

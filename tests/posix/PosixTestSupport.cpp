@@ -48,6 +48,17 @@ int ThreadCount()
     return count - 2;   // "." and ".."
 }
 
+int ThreadCountOnceSettled(int expected)
+{
+    enum { Polls = 1000, PollMicroseconds = 1000 };
+    int count = ThreadCount();
+    for (int i = 0; i < Polls && count != expected; i++) {
+        usleep(PollMicroseconds);
+        count = ThreadCount();
+    }
+    return count;
+}
+
 // Takes away the capabilities that let root pass permission bits.
 static int DropFileCapabilities()
 {

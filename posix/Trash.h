@@ -1,7 +1,8 @@
 // Moving folders to the freedesktop.org trash, the home trash or the trash at
 // the top of the folder's mount. Plain C++ over POSIX and Linux calls.
 #pragma once
-#include "PosixFiles.h"
+#include "Deletion.h"
+#include "FolderInfo.h"
 #include <limits.h>
 #include <stddef.h>
 

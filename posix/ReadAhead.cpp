@@ -4,9 +4,10 @@
 // in walk order that is still waiting, so that what they hold is what the
 // walk needs next.
 #include "ReadAhead.h"
-#include "PosixFiles.h"
+#include "Listing.h"
 #include "../core/NameMatch.h"
 #include "../core/PathRules.h"
+#include "../core/Search.h"
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -75,6 +76,9 @@ struct Node {
     int unopened;           // children not yet opened
     int unfinished;         // folders below it waiting or being read
     int pathLength;         // the path's bytes as the walk names it
+    int depth;              // its level in the walk, the start's being 1
+    uint64_t device;        // who it is, as it was read
+    uint64_t inode;
     int index;              // its place among its parent's children
     int broken;             // the listing broke off
     int error;              // errno of the failed open or the break, for the walk to see
@@ -94,6 +98,8 @@ struct Node {
 struct Listed {
     int fd;
     int openError;
+    uint64_t device;        // who the folder read is
+    uint64_t inode;
     AheadEntry* entries;
     size_t count;
     int broken;
@@ -116,6 +122,7 @@ struct Session {
     size_t mostWorkers = 0;             // more are started while reads wait for the device
     Node* root = nullptr;
     char rootPath[PATH_MAX];
+    WalkPlan plan;                      // what the walk opens: the workers read only that
     bool stop = false;
     bool budgetFull = false;            // a worker waits for room in the budget
     size_t listingBudget;
@@ -146,6 +153,9 @@ int fdBudget;
 std::atomic<size_t> listingsRead{ 0 };
 void (*walkSeam)(const char* path);
 void (*workerSeam)(const char* name);
+// The plan of the next walk; until one is told, every folder the POSIX
+// rules let a walk enter.
+WalkPlan nextPlan = { &PosixRules, 0, {}, 0 };
 
 }  // namespace
 
@@ -263,6 +273,7 @@ static Node* MakeNode(void* at, Node* parent, const char* name, size_t length, i
     node->refs = 1;
     node->fd = -1;
     node->pathLength = pathLength;
+    node->depth = parent ? parent->depth + 1 : 1;
     node->index = index;
     node->parent = parent;
     memcpy(node->name, name, length);
@@ -392,12 +403,12 @@ static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
     return strcmp(a.name, b.name) < 0;
 }
 
-// 1 when the walk enters the entry of node named with length bytes: a
-// folder whose path stays under the limit (one at the limit it leaves a
-// plain entry).
-static bool WalkEnters(const Node* node, const AheadEntry& entry, size_t length)
+// 1 when the walk opens the listing of node's entry named with length
+// bytes: a folder the plan's walk enters, at a level it lists.
+static bool WalkReads(const Session* s, const Node* node, const AheadEntry& entry, size_t length)
 {
-    return entry.isFolder && node->pathLength + (int)length < PosixRules.pathLimit;
+    return entry.isFolder && WalkEnters(&s->plan, node->pathLength, entry.name, (int)length)
+           && WalkLists(&s->plan, node->depth + 1);
 }
 
 // Keeps the most the workers held at once, for tests.
@@ -500,7 +511,7 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
     size_t blockBytes = 0;
     for (size_t i = 0; i < count; i++) {
         size_t length = strlen(entries[i].name);
-        if (!WalkEnters(node, entries[i], length)) continue;
+        if (!WalkReads(s, node, entries[i], length)) continue;
         folders++;
         blockBytes += sizeof(Node*) + NodeBytes(length);
     }
@@ -513,7 +524,7 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
     char* at = (char*)(out->children + folders);
     for (size_t i = 0; i < count; i++) {
         size_t length = strlen(entries[i].name);
-        if (!WalkEnters(node, entries[i], length)) continue;
+        if (!WalkReads(s, node, entries[i], length)) continue;
         out->children[out->childCount] =
             MakeNode(at, node, entries[i].name, length, node->pathLength + 1 + (int)length, out->childCount);
         out->childCount++;
@@ -531,6 +542,11 @@ static void ReadNode(Session* s, Node* node, int parentFd, Listed* out, bool cap
     if (out->fd < 0) {
         out->openError = errno;
         return;
+    }
+    struct stat st;
+    if (fstat(out->fd, &st) == 0) {
+        out->device = st.st_dev;
+        out->inode = st.st_ino;
     }
     ReadRecords(s, node, out, capped);
     // What it holds is counted from now on, in place of what it might have held.
@@ -570,6 +586,8 @@ static void FinishNode(Session* s, Node* node, Listed* listed, bool takesNext = 
         CountUnfinished(node, -1);
     } else {
         node->state = Read;
+        node->device = listed->device;
+        node->inode = listed->inode;
         node->entries = listed->entries;
         node->count = listed->count;
         node->broken = listed->broken;
@@ -795,6 +813,7 @@ static Session* BeginSession(const char* path)
     Session* s = new (std::nothrow) Session;
     if (!s) return nullptr;
     memcpy(s->rootPath, path, length + 1);
+    s->plan = nextPlan;
     s->listingBudget = listingBudget;
     s->byteBudget = byteBudget;
     // The walk names the root "" and its entries "/name".
@@ -1012,6 +1031,22 @@ void CloseAheadListing(void* handle)
         }
         if (top == handle) return;
     }
+}
+
+void PlanReadAhead(const WalkPlan* plan)
+{
+    // A read-ahead begun before the plan was known reads what this walk
+    // may never open: it starts afresh.
+    if (session && session->plan.deepestListed != plan->deepestListed) EndSession();
+    nextPlan = *plan;
+    nextPlan.rules = &PosixRules;
+}
+
+void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode)
+{
+    const Node* node = (const Node*)handle;
+    *device = node->device;
+    *inode = node->inode;
 }
 
 int NextAheadEntry(void* handle, const char** name, int* isFolder)

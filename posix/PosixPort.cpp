@@ -1,19 +1,43 @@
 // The port's folder, file and deletion entries filled with the POSIX file
 // layer's calls, for every Linux shell: the window and the command line.
 #include "PosixPort.h"
-#include "PosixFiles.h"
+#include "Deletion.h"
+#include "FolderInfo.h"
+#include "Listing.h"
+#include "ReadAhead.h"
 #include "Trash.h"
 #include "../core/PortParts.h"
+#include <errno.h>
+
+// The errno behind the last listing that could not be opened or broke off.
+static int listingErrno;
 
 // Lists the folder whose path stands in path[0..length), without the
 // separator behind it, so that a path at the limit still fits; "/" for the root.
 static void* OpenFolderListing(char* path, int length, int followLink)
 {
-    if (length == 0) return OpenListing("/", followLink);
-    path[length] = 0;
-    void* listing = OpenListing(path, followLink);
-    path[length] = '/';
+    void* listing;
+    if (length == 0) {
+        listing = OpenListing("/", followLink);
+    } else {
+        path[length] = 0;
+        listing = OpenListing(path, followLink);
+        path[length] = '/';
+    }
+    if (!listing) listingErrno = errno;
     return listing;
+}
+
+// The walk's plan goes to the read-ahead, which reads only what it opens.
+static void BeginWalk(const WalkPlan* plan)
+{
+    PlanReadAhead(plan);
+}
+
+// Who the listed folder is: its device and inode.
+static void ListingFolder(void* listing, FolderId* id)
+{
+    ListingFolderId(listing, &id->volume, &id->file);
 }
 
 // The listing's next entry, with whether it is a folder.
@@ -22,16 +46,20 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
     int isFolder = 0;
     int step = NextEntry(listing, &entry->name, &isFolder);
     entry->isFolder = isFolder;
+    if (step == ListingBroken) listingErrno = errno;
     return step;
 }
+
+// The errno of the last listing that could not be opened or broke off.
+static int ListingError() { return listingErrno; }
 
 // The one folder being deleted; the core deletes one at a time.
 static DeletionTarget deletion;
 
-// The folder at path, opened and held for deletion as the one target.
-static void* OpenDeletion(const char* path, int length, int startLength)
+// The folder of the line, opened for deletion as the one target.
+static void* OpenDeletion(const DeletionLine* line)
 {
-    return OpenDeletionTarget(&deletion, path, length, startLength) ? &deletion : nullptr;
+    return OpenDeletionTarget(&deletion, line) ? &deletion : nullptr;
 }
 
 // The deletion target a port handle stands for.
@@ -42,14 +70,32 @@ static DeletionTarget* Target(void* folder)
 
 // Closes what the deletion held.
 static void CloseDeletion(void* folder) { CloseDeletionTarget(Target(folder)); }
+// Notes why a step on the folder failed, with errno as it stands.
+static void NoteFault(void* folder, int reason)
+{
+    Target(folder)->faultReason = reason;
+    Target(folder)->faultError = errno;
+}
+
 // Starts the listing of the folder being deleted.
-static void* ListDeletion(void* folder) { return ListDeletionTarget(Target(folder)); }
+static void* ListDeletion(void* folder)
+{
+    void* listing = ListDeletionTarget(Target(folder));
+    if (!listing) NoteFault(folder, LeftUnreadable);
+    return listing;
+}
 // 1 when the folder lies inside the user's trash.
 static int InsideTrash(void* folder) { return IsInsideUserTrash(*Target(folder), HomeTrashPath()); }
 // Removes the folder for good.
 static int RemoveDeletion(void* folder) { return RemoveDeletionTarget(Target(folder)); }
 // Moves the folder into the user's trash.
-static int TrashDeletion(void* folder) { return TrashDeletionTarget(Target(folder), HomeTrashPath()); }
+static int TrashDeletion(void* folder)
+{
+    errno = 0;
+    int step = TrashDeletionTarget(Target(folder), HomeTrashPath());
+    if (step == TrashRefused) NoteFault(folder, LeftTrashRefused);
+    return step;
+}
 // Moves the folder the trash took back where it was.
 static int UntrashDeletion(void* folder) { return UntrashDeletionTarget(Target(folder)); }
 // The file system removes a folder at once: removed is gone.
@@ -60,6 +106,18 @@ static int SetAside(void* folder, const char* name) { return SetAsideFile(Target
 static void PutBack(void* folder) { PutBackFile(Target(folder)); }
 // Deletes the file set aside.
 static void DropSetAside(void* folder) { DropSetAsideFile(Target(folder)); }
+// Puts back what a stopped deletion set aside beside the folder.
+static int RestoreAside(void* folder) { return RestoreSetAside(Target(folder)); }
+// Deletes a set-aside folder whose folder is gone.
+static int FinishAside(void* aside) { return FinishSetAside(Target(aside)); }
+
+// Why the last step failed: of the target, or of the opening that gave none.
+static int DeletionFault(void* folder, int* error)
+{
+    if (!folder) return OpenDeletionFault(error);
+    *error = Target(folder)->faultError;
+    return Target(folder)->faultReason;
+}
 
 // The folder's creation, modification and access times, as the tip shows them.
 static int FolderTimesOf(const char* path, LocalTime times[3])

@@ -8,9 +8,10 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
-#include "PosixFiles.h"
+#include "Listing.h"
 #include "PosixTestSupport.h"
 #include "ReadAhead.h"
+#include "../../core/Search.h"
 
 namespace {
 
@@ -43,9 +44,12 @@ void CallAtFolder(const char* path)
 
 class PosixFilesReadAheadTest : public ScratchFolderTest {
 protected:
+    SettingsBlock noOptions = {};
     PosixFilesReadAheadTest() : ScratchFolderTest("quarnevix-readahead") {}
     void TearDown() override
     {
+        WalkPlan everything = SearchPlan(&noOptions, &PosixRules);
+        PlanReadAhead(&everything);
         SetReadAhead(0, 0);
         SetReadAheadSeam(nullptr);
         SetReadAheadWorkerSeam(nullptr);
@@ -97,6 +101,26 @@ TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
         EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
         EXPECT_EQ(Walk(At("e/link")), throughLink) << "the walk's start is a link, followed";
     }
+}
+
+// The workers read what the walk's plan opens and nothing more: with One
+// Stage, the start and the folders directly inside it.
+TEST_F(PosixFilesReadAheadTest, OnlyWhatThePlanOpensIsRead)
+{
+    enum { Folders = 20 };
+    for (int i = 0; i < Folders; i++) MakeFolders("s" + std::to_string(i) + "/deeper/deepest");
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    SettingsBlock settings = {};
+    settings.oneStage = 1;
+    WalkPlan plan = SearchPlan(&settings, &PosixRules);
+    PlanReadAhead(&plan);
+    SetReadAhead(4, 0);
+    size_t before = ListingsReadAhead();
+    StartReadAhead(root.c_str());
+    AwaitReadAhead();
+    EXPECT_EQ(ListingsReadAhead() - before, (size_t)Folders + 1) << "the start and the folders inside it";
+    EXPECT_EQ(Walk(root), expected) << "what the plan leaves out the walk reads itself";
 }
 
 // Folders of many subfolders each, every one of them a larger listing than
@@ -151,7 +175,7 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
         EXPECT_EQ(Walk(root), expected);
         if (c.grows) EXPECT_GT(most, before + ReadAheadThreads()) << "more workers than at the start";
         else EXPECT_EQ(most, before + c.threads);
-        EXPECT_EQ(ThreadCount(), before) << "every worker ended";
+        EXPECT_EQ(ThreadCountOnceSettled(before), before) << "every worker ended";
     }
 }
 
@@ -238,7 +262,7 @@ TEST_F(PosixFilesReadAheadTest, AWalkStoppedWhileWorkersReadLeavesNothing)
     ASSERT_NE(inner, nullptr);
     EXPECT_GT(ThreadCount(), threads);
     CloseListing(start);
-    EXPECT_EQ(ThreadCount(), threads) << "every worker ended";
+    EXPECT_EQ(ThreadCountOnceSettled(threads), threads) << "every worker ended";
     size_t read = ListingsReadAhead();
     usleep(20000);
     EXPECT_EQ(ListingsReadAhead(), read) << "nothing read after";

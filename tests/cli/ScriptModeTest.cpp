@@ -1,9 +1,10 @@
 // The program without a window, run in a child process on real folder
 // trees, with a seam in front of its file calls where a test needs the disk
 // to change at one step of the work.
-#include "PosixTestSupport.h"
+#include "../posix/PosixTestSupport.h"
 #include "../../cli/ScriptMode.h"
 #include "../../cli/ScriptState.h"
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
@@ -53,10 +54,10 @@ void* SeamOpenListing(char* path, int length, int followLink)
     return real.openListing(path, length, followLink);
 }
 
-void* SeamOpenDeletion(const char* path, int length, int startLength)
+void* SeamOpenDeletion(const DeletionLine* line)
 {
     seam("openDeletion");
-    void* folder = real.openDeletion(path, length, startLength);
+    void* folder = real.openDeletion(line);
     seam("opened");
     return folder;
 }
@@ -64,13 +65,43 @@ void* SeamOpenDeletion(const char* path, int length, int startLength)
 int SeamRemoveDeletion(void* folder)
 {
     seam("removeDeletion");
-    return real.removeDeletion(folder);
+    int removed = real.removeDeletion(folder);
+    seam("removed");
+    return removed;
+}
+
+int SeamSetAsideFile(void* folder, const char* name)
+{
+    seam("setAsideFile");
+    int done = real.setAsideFile(folder, name);
+    seam("setAside");
+    return done;
+}
+
+void SeamDropSetAside(void* folder)
+{
+    seam("dropSetAside");
+    real.dropSetAside(folder);
+    seam("dropped");
 }
 
 int SeamTrashDeletion(void* folder)
 {
     seam("trashDeletion");
     return real.trashDeletion(folder);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (struct dirent* entry = readdir(listing))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string ReadFile(const std::string& path)
@@ -119,6 +150,8 @@ protected:
             calls->openDeletion = SeamOpenDeletion;
             calls->removeDeletion = SeamRemoveDeletion;
             calls->trashDeletion = SeamTrashDeletion;
+            calls->setAsideFile = SeamSetAsideFile;
+            calls->dropSetAside = SeamDropSetAside;
             std::vector<char*> argv = { const_cast<char*>("quarnevix") };
             for (std::string& arg : args) argv.push_back(&arg[0]);
             argv.push_back(nullptr);
@@ -199,6 +232,104 @@ TEST_F(ScriptMode, FoldersThatChangeOnTheWayAreLeft)
         EXPECT_TRUE(Exists(c.link ? "other" : "tree/b/new"));
         if (dsktpIni) EXPECT_TRUE(Exists("tree/b/desktop.ini"));
         RemoveTree(At("moved"));
+    }
+}
+
+// FOLDER, a folder on the way or a line's parent replaced after the search
+// within one run (by a link to a twin tree, or by the twin itself through
+// RENAME_EXCHANGE), right before the first line's folder is opened: every
+// line is left and named, the twin keeps every file, and the run ends with 1.
+TEST_F(ScriptMode, ADeletionActsOnlyInsideTheFolderSearched)
+{
+    const struct {
+        const char* what;
+        const char* folder;     // relative to tree and to its twin
+        bool link;              // else exchanged
+    } swaps[] = {
+        { "FOLDER by a link", "", true },        { "a middle folder by a link", "/m", true },
+        { "the parent by a link", "/m/p", true }, { "FOLDER by exchange", "", false },
+        { "a middle folder by exchange", "/m", false }, { "the parent by exchange", "/m/p", false },
+    };
+    for (const char* mode : { "--dsktp-ini", "--trash" }) {
+        for (const auto& c : swaps) {
+            SCOPED_TRACE(std::string(c.what) + " " + mode);
+            for (const char* folder : { "tree", "twin", "old" }) RemoveTree(At(folder));
+            for (const char* folder : { "tree/m/p/v1", "tree/m/p/v2", "twin/m/p/v1", "twin/m/p/v2" }) {
+                std::string path = folder;
+                for (size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 1))
+                    mkdir(At(path.substr(0, at)).c_str(), 0755);
+                MakeFolder(path);
+                if (strcmp(mode, "--dsktp-ini") == 0)
+                    std::ofstream(At(path + "/desktop.ini")) << (path[1] == 'w' ? "PRECIOUS" : "listed");
+            }
+            std::string replaced = At(std::string("tree") + c.folder), twin = At(std::string("twin") + c.folder);
+            bool swapped = false;
+            ScriptRun run = RunScript({ "--delete", mode, At("tree") }, [&](const char* step) {
+                if (strcmp(step, "openDeletion") != 0 || swapped) return;
+                swapped = true;
+                if (c.link) {
+                    rename(replaced.c_str(), At("old").c_str());
+                    symlink(twin.c_str(), replaced.c_str());
+                } else {
+                    renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE);
+                }
+            });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            for (const char* v : { "v1", "v2" })
+                EXPECT_NE(run.err.find(At("tree/m/p/") + v + ": left: no longer inside the folder searched"),
+                          std::string::npos) << run.err;
+            // Whichever name the twin's folders have now, each holds what it held.
+            std::string twinNow = c.link ? "twin" : "tree";
+            for (const char* v : { "v1", "v2" }) {
+                std::string folder = twinNow + "/m/p/" + v;
+                EXPECT_TRUE(Exists(folder)) << folder;
+                if (strcmp(mode, "--dsktp-ini") == 0) EXPECT_EQ(ReadFile(At(folder + "/desktop.ini")), "PRECIOUS");
+            }
+        }
+    }
+}
+
+// A Dsktp.ini deletion killed at each of its steps leaves the folder as it
+// was, or gone whole, or its file in the set-aside folder beside it that
+// names it; the next run puts the file back, or finishes the deletion, and
+// says so.
+TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
+{
+    const struct {
+        const char* step;           // killed right there
+        bool folderThere;           // afterwards
+        const char* nextSays;       // the next run's word on it; "" none
+    } cases[] = {
+        { "openDeletion", true, "" },
+        { "setAsideFile", true, "" },
+        { "setAside", true, "are back in it" },
+        { "removed", false, "gone: the deletion that was stopped is finished" },
+        { "dropped", false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        RemoveTree(At("tree"));
+        MakeFolder("tree");
+        MakeFolder("tree/v1");
+        std::ofstream(At("tree/v1/desktop.ini")) << "listed";
+        ScriptRun killed = RunScript({ "--delete", "--dsktp-ini", At("tree") }, [&](const char* step) {
+            if (strcmp(step, c.step) == 0) raise(SIGKILL);
+        });
+        ASSERT_EQ(killed.signal, SIGKILL);
+        // What is left names the folder its file belongs to, or is the folder as it was.
+        std::vector<std::string> left = NamesIn(At("tree"));
+        for (const std::string& name : left)
+            EXPECT_TRUE(name == "v1" || name == ".quarnevix-v1") << name;
+        EXPECT_EQ(Exists("tree/v1"), c.folderThere);
+
+        ScriptRun next = RunScript({ "--list", "--dsktp-ini", At("tree") });
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(next.out, c.folderThere ? At("tree/v1") + "\n" : "");
+        if (*c.nextSays) EXPECT_NE(next.err.find(c.nextSays), std::string::npos) << next.err;
+        else EXPECT_EQ(next.err, "");
+        EXPECT_FALSE(Exists("tree/.quarnevix-v1"));
+        if (c.folderThere) EXPECT_EQ(ReadFile(At("tree/v1/desktop.ini")), "listed");
     }
 }
 

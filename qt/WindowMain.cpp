@@ -1,18 +1,17 @@
-// The Linux program: quarnevix [FOLDER]. Reads the settings, shows the
-// window and searches FOLDER at once when it names a folder. With --list or
-// --delete it runs without a window, before anything of Qt is made.
+// The window program, a module the Linux program loads when a window is
+// wanted: quarnevix [FOLDER]. Reads the settings, shows the window and
+// searches FOLDER at once when it names a folder.
 #include "MainWindow.h"
 #include "Startup.h"
-#include "../cli/ScriptMode.h"
-#include "../core/ScriptArguments.h"
+#include "../posix/WindowModule.h"
 #include "../res/resource.h"
 #include <QApplication>
 
-int main(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int QuarnevixWindowMain(int argc, char** argv)
 {
-    if (IsScriptCommandLine(argc, argv)) return RunScriptMode(argc, argv);
     int answered = AnswerEarlyArguments(argc, argv);
     if (answered >= 0) return answered;
+    ReadStartFolderAhead(argc, argv);
     QApplication application(argc, argv);
     // The desktop entry the window belongs to: Wayland compositors take the
     // window's icon and name from it.
@@ -24,3 +23,6 @@ int main(int argc, char** argv)
     // A start folder's search runs from the event loop, once the window is up.
     return application.exec();
 }
+
+// The entry has the type the loader calls it by.
+[[maybe_unused]] static WindowModuleEntry* const entryAsLoaded = QuarnevixWindowMain;

@@ -11,7 +11,9 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "PosixFiles.h"
+#include "Deletion.h"
+#include "FolderInfo.h"
+#include "Listing.h"
 #include "PosixTestSupport.h"
 
 namespace {
@@ -569,43 +571,84 @@ TEST_F(PosixFiles, ADeletionStaysWithTheFolderOpened)
     EXPECT_EQ(NamesIn(At("other")), std::vector<std::string>{});
 }
 
-// A file set aside goes beside the folder under a private name that no
-// entry there has, and back under its own name, or under the private one
-// when its own was taken meanwhile.
+// A file set aside goes into the folder's set-aside folder beside it, whose
+// name says which folder it serves, and back under its own name; one whose
+// name was taken meanwhile stays there, for the next run to put back.
 TEST_F(PosixFiles, SettingAFileAsideAndBack)
 {
+    typedef std::vector<std::string> Names;
     MakeFolder("x");
     MakeFile("x/desktop.ini");
-    MakeFile(".quarnevix-set-aside");
     std::string path = At("x");
     DeletionTarget target;
     ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
 
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
-    EXPECT_STREQ(target.asideName, ".quarnevix-set-aside.2");
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{});
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", ".quarnevix-set-aside.2", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{});
+    EXPECT_EQ(NamesIn(root), (Names{ ".quarnevix-x", "x" }));
+    EXPECT_EQ(NamesIn(At(".quarnevix-x")), Names{ "desktop.ini" });
     PutBackFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ "desktop.ini" });
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{ "desktop.ini" });
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
 
+    // Its name taken meanwhile, it stays beside; a set-aside folder already
+    // there takes no other file, and goes once its files can go back.
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
     MakeFile("x/desktop.ini");
     PutBackFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "desktop.ini" }));
+    EXPECT_EQ(NamesIn(At(".quarnevix-x")), Names{ "desktop.ini" });
+    EXPECT_EQ(SetAsideFile(&target, "desktop.ini"), 0);
+    EXPECT_EQ(target.faultError, EEXIST);
+    EXPECT_EQ(RestoreSetAside(&target), AsideKept);
+    ASSERT_EQ(unlink(At("x/desktop.ini").c_str()), 0);
+    EXPECT_EQ(RestoreSetAside(&target), AsideRestored);
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
+    EXPECT_EQ(NamesIn(At("x")), Names{ "desktop.ini" });
+    EXPECT_EQ(RestoreSetAside(&target), AsideNone);
 
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
     DropSetAsideFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ ".quarnevix-set-aside.2" });
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{});
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
 
     // Only a file is set aside; a missing one is not.
     MakeFolder("x/sub");
     EXPECT_EQ(SetAsideFile(&target, "sub"), 0);
     EXPECT_EQ(SetAsideFile(&target, "missing"), 0);
-    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "sub" }));
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{ "sub" });
     CloseDeletionTarget(&target);
+    EXPECT_EQ(NamesIn(root), (Names{ ".quarnevix-x", "x" })) << "the set-aside folder made stays empty";
+    rmdir(At(".quarnevix-x").c_str());
+
+    // A folder whose set-aside folder's name would be too long keeps its file.
+    std::string longName(NAME_MAX - 4, 'n');
+    MakeFolder(longName);
+    MakeFile(longName + "/desktop.ini");
+    std::string longPath = At(longName);
+    ASSERT_EQ(OpenDeletionTarget(&target, longPath.c_str(), (int)longPath.size(), (int)root.size()), 1);
+    EXPECT_EQ(SetAsideFile(&target, "desktop.ini"), 0);
+    EXPECT_EQ(target.faultError, ENAMETOOLONG);
+    EXPECT_EQ(NamesIn(longPath), Names{ "desktop.ini" });
+    CloseDeletionTarget(&target);
+}
+
+// A set-aside folder whose folder is gone is finished: its files go, and it
+// does; one that holds anything but the files a deletion sets aside stays.
+TEST_F(PosixFiles, FinishingASetAsideFolder)
+{
+    for (const char* folder : { ".quarnevix-gone", ".quarnevix-mine" }) MakeFolder(folder);
+    MakeFile(".quarnevix-gone/Desktop.INI");
+    MakeFile(".quarnevix-mine/desktop.ini");
+    MakeFile(".quarnevix-mine/notes.txt");
+    for (const char* folder : { ".quarnevix-gone", ".quarnevix-mine" }) {
+        std::string path = At(folder);
+        DeletionTarget target;
+        ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
+        EXPECT_EQ(FinishSetAside(&target), strcmp(folder, ".quarnevix-gone") == 0) << folder;
+        CloseDeletionTarget(&target);
+    }
+    EXPECT_EQ(NamesIn(root), std::vector<std::string>{ ".quarnevix-mine" });
+    EXPECT_EQ(NamesIn(At(".quarnevix-mine")), (std::vector<std::string>{ "desktop.ini", "notes.txt" }));
 }
 
 TEST_F(PosixFiles, FolderTimesInLocalTime)
