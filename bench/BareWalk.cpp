@@ -1,11 +1,13 @@
 // The reference walk of the benchmark: the program's post-order depth-first
-// FindFirstFileA/FindNextFileA walk with the same rules (dot entries, the
-// 348-byte path limit, a name ending in a dot or a blank counted but never
-// entered, a listing that breaks off never counts as empty),
-// in one path buffer, with no window, no message pump and no list. It counts
-// what the program would list.
+// walk with the same rules (dot entries, the 348-character path limit, a
+// name ending in a dot or a blank counted but never entered, a listing that
+// breaks off never counts as empty), in one path buffer, with no window, no
+// message pump and no list. It counts what the program would list. It walks
+// with the code-page calls FindFirstFileA/FindNextFileA, or with "wide" with
+// the calls the program makes, FindFirstFileExW (the basic entry, large
+// fetches) and FindNextFileW, in UTF-16 and without converting names.
 //
-//   qx_bare_walk <folder> <result file>
+//   qx_bare_walk <folder> <result file> [wide]
 //
 // The result file receives "found=N scanned=N walk_ms=T".
 #include <windows.h>
@@ -16,10 +18,13 @@ enum { PathBufferSize = 352, PathLimit = 348 };
 
 static char pathBuffer[PathBufferSize];
 static WIN32_FIND_DATAA findData;
+static WCHAR widePath[PathBufferSize];
+static WIN32_FIND_DATAW wideData;
 static unsigned foundCount;
 static unsigned scannedCount;
 
-static int IsDotEntry(const char* name)
+template <typename Char>
+static int IsDotEntry(const Char* name)
 {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
@@ -59,16 +64,55 @@ static void WalkFolder(int end)
     if (complete && entries == 0) foundCount++;
 }
 
+// The same walk in UTF-16 through the calls the program makes.
+static void WalkFolderWide(int end)
+{
+    WCHAR* path = widePath;
+    path[end] = L'\\';
+    path[end + 1] = L'*';
+    path[end + 2] = 0;
+    HANDLE find = FindFirstFileExW(path, FindExInfoBasic, &wideData, FindExSearchNameMatch, NULL,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        path[end] = 0;
+        return;
+    }
+    unsigned entries = 0;
+    do {
+        const WCHAR* name = wideData.cFileName;
+        if (wideData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (IsDotEntry(name)) continue;
+            int length = lstrlenW(name);
+            if (end + length >= PathLimit || name[length - 1] == L'.' || name[length - 1] == L' ') {
+                entries++;
+                continue;
+            }
+            memcpy(path + end + 1, name, (length + 1) * sizeof(WCHAR));
+            WalkFolderWide(end + 1 + length);
+        }
+        entries++;
+    } while (FindNextFileW(find, &wideData));
+    BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(find);
+    path[end] = 0;
+    scannedCount++;
+    if (complete && entries == 0) foundCount++;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) return 2;
+    int wide = argc > 3 && strcmp(argv[3], "wide") == 0;
     int length = lstrlenA(argv[1]);
     if (length <= 0 || length >= 260) return 2;
     memcpy(pathBuffer, argv[1], length + 1);
+    MultiByteToWideChar(CP_ACP, 0, argv[1], -1, widePath, PathBufferSize);
     LARGE_INTEGER frequency, start, stop;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    WalkFolder(length == 3 ? 2 : length);
+    int startAt = length == 3 ? 2 : length;
+    if (wide) WalkFolderWide(startAt);
+    else WalkFolder(startAt);
     QueryPerformanceCounter(&stop);
     double ms = (double)(stop.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart;
     FILE* out = fopen(argv[2], "w");
