@@ -321,7 +321,8 @@ def bench_search(s, name, make):
     }
     return {
         "expected": expected,
-        "folders": results["bare"][0][2],
+        # The folders the program's calls reach: the A calls stop at 259 characters.
+        "folders": results["bare_wide"][0][2],
         "program_ms": median([r[0] for r in results["program"]]),
         "program_search_start_ms": median([r[2] for r in results["program"]]),
         "bare_ms": median([r[0] for r in results["bare"]]),
