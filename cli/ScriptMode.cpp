@@ -100,8 +100,7 @@ static int HoldFolder()
     }
     script.heldStart.volume = st.st_dev;
     script.heldStart.file = st.st_ino;
-    const ScriptArguments& asked = script.arguments;
-    if (asked.action != ScriptDelete || asked.dryRun || asked.noPreserveRoot) return 1;
+    if (script.arguments.action != ScriptDelete || script.arguments.noPreserveRoot) return 1;
     char real[PATH_MAX];
     if (!realpath(script.folder, real) || !IsPreservedFolder(real)) return 1;
     if (strcmp(real, "/") == 0) fputs("quarnevix: it is dangerous to delete in '/'\n", stderr);

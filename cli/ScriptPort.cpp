@@ -113,7 +113,7 @@ static void ReportSkippedLong(const Outcome* outcome)
     std::string path(outcome->path, (size_t)outcome->length);
     path += '/';
     path += outcome->name;
-    ReportPath(path.data(), (int)path.size(), "skipped: its path is longer than %d bytes", PosixRules.pathLimit - 1);
+    ReportPath(path.data(), (int)path.size(), "skipped: its path is longer than %d bytes", PosixRules.pathLimit);
     script.failed = 1;
 }
 

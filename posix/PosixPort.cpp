@@ -8,6 +8,8 @@
 #include "Trash.h"
 #include "../core/PortParts.h"
 #include <errno.h>
+#include <limits.h>
+#include <stdio.h>
 
 // The errno behind the last listing that could not be opened or broke off.
 static int listingErrno;
@@ -106,8 +108,18 @@ static int SetAside(void* folder, const char* name) { return SetAsideFile(Target
 static void PutBack(void* folder) { PutBackFile(Target(folder)); }
 // Deletes the file set aside.
 static void DropSetAside(void* folder) { DropSetAsideFile(Target(folder)); }
-// Puts back what a stopped deletion set aside beside the folder.
-static int RestoreAside(void* folder) { return RestoreSetAside(Target(folder)); }
+// Puts back what a stopped deletion set aside beside the folder; a listing
+// of it read ahead before is read again.
+static int RestoreAside(void* folder)
+{
+    int step = RestoreSetAside(Target(folder));
+    if (step == AsideRestored) {
+        char path[PATH_MAX];
+        if (snprintf(path, sizeof(path), "%s/%s", Target(folder)->parentPath, Target(folder)->name) < (int)sizeof(path))
+            ForgetAheadListing(path);
+    }
+    return step;
+}
 // Deletes a set-aside folder whose folder is gone.
 static int FinishAside(void* aside) { return FinishSetAside(Target(aside)); }
 

@@ -81,6 +81,8 @@ struct Node {
     uint64_t inode;
     int index;              // its place among its parent's children
     int broken;             // the listing broke off
+    int stale;              // the program changed the folder after it was taken to read: the walk
+                            // reads it itself
     int error;              // errno of the failed open or the break, for the walk to see
     Node* parent;
     AheadEntry* entries;    // sorted, names behind them in the same block
@@ -911,6 +913,10 @@ static void AwaitNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold
 static int GiveNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold, void** handle)
 {
     AwaitNode(s, node, hold);
+    if (node->stale) {
+        Drop(s, node);
+        return 0;
+    }
     if (node->state != Read) {
         int answered = node->state == Unlistable;
         int error = node->error;
@@ -999,6 +1005,23 @@ int OpenAheadListing(const char* path, int followLink, void** handle)
     memcpy(s->walkPath, path, (size_t)node->pathLength);
     if (walkSeam) walkSeam(path);
     return 1;
+}
+
+void ForgetAheadListing(const char* path)
+{
+    Session* s = session;
+    if (!s || s->walkStack.empty()) return;
+    Node* top = (Node*)s->walkStack.back();
+    if (top->tag != AheadListingTag) return;
+    size_t length = strlen(path);
+    int at = top->pathLength;
+    if (length <= (size_t)at + 1 || path[at] != '/' || memcmp(path, s->walkPath, (size_t)at) != 0) return;
+    const char* name = path + at + 1;
+    std::lock_guard<std::mutex> hold(s->lock);
+    for (int i = top->walkCursor; i < top->childCount; i++) {
+        Node* child = top->children[i];
+        if (child && strcmp(child->name, name) == 0) child->stale = 1;
+    }
 }
 
 void NoteArenaListing(void* handle)

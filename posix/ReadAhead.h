@@ -51,6 +51,11 @@ void CloseAheadListing(void* handle);
 int NextAheadEntry(void* handle, const char** name, int* isFolder);
 void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode);
 
+// The program itself changed the folder at path (a subfolder of the
+// folder the walk is in): whatever was read of it ahead is not given to
+// the walk, which reads it again itself.
+void ForgetAheadListing(const char* path);
+
 // For tests: waits until the workers have nothing left they may read now
 // (all read, or the budget full); the count of listings the workers have
 // read since the program started; the most bytes the workers held at once

@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,13 +133,14 @@ protected:
     // Runs quarnevix with args in a child, its standard input input, with
     // the seam onStep in front of its file calls.
     ScriptRun RunScript(std::vector<std::string> args, const std::function<void(const char*)>& onStep = nullptr,
-                  const std::string& input = "")
+                  const std::string& input = "", const std::function<void()>& inChild = nullptr)
     {
         std::string in = At("in"), out = At("out"), err = At("err");
         std::ofstream(in, std::ios::binary) << input;
         fflush(nullptr);
         pid_t child = fork();
         if (child == 0) {
+            if (inChild) inChild();
             dup2(open(in.c_str(), O_RDONLY), 0);
             dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
@@ -331,6 +334,54 @@ TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
         EXPECT_FALSE(Exists("tree/.quarnevix-v1"));
         if (c.folderThere) EXPECT_EQ(ReadFile(At("tree/v1/desktop.ini")), "listed");
     }
+}
+
+// --one-file-system passes by a file system mounted inside FOLDER: its
+// folder is an entry of its parent, and nothing on it is listed.
+TEST_F(ScriptMode, OneFileSystemStaysOnFolders)
+{
+    MakeFolder("tree/mnt");
+    MakeFolder("tree/plain");
+    std::string mountPoint = At("tree/mnt");
+    auto mountInside = [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("qxvolume", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(ChildCannotDrop);
+        mkdir((mountPoint + "/inner").c_str(), 0755);
+    };
+    ScriptRun across = RunScript({ "--list", At("tree") }, nullptr, "", mountInside);
+    if (across.exitCode == ChildCannotDrop) GTEST_SKIP() << "no mount namespace here (not root?)";
+    EXPECT_EQ(across.out, At("tree/mnt/inner") + "\n" + At("tree/plain") + "\n");
+    ScriptRun staying = RunScript({ "--list", "--one-file-system", At("tree") }, nullptr, "", mountInside);
+    EXPECT_EQ(staying.exitCode, 0) << staying.err;
+    EXPECT_EQ(staying.out, At("tree/plain") + "\n");
+    EXPECT_EQ(staying.err, "");
+}
+
+// A subfolder whose path would pass the limit is named and left a plain
+// entry: its parent is not listed, and the run ends with 1.
+TEST_F(ScriptMode, APathPastTheLimitIsNamed)
+{
+    // Made one name at a time from the folder above, as no path reaches it.
+    const std::string name(200, 'd');
+    int fd = open(At("tree").c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = At("tree");
+    while (path.size() + 1 + name.size() < (size_t)PATH_MAX) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        path += "/" + name;
+    }
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    close(fd);
+    ScriptRun run = RunScript({ "--list", At("tree") });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(": skipped: its path is longer than 4095 bytes"), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u) << "the path is quoted shortened";
+    RemoveTree(At("tree"));
+    MakeFolder("tree");
 }
 
 // Ctrl+C stops the work at the next folder: what was printed stays printed
