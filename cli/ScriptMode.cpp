@@ -132,7 +132,7 @@ static void TakeGivenPath(const char* given, int givenLength)
         script.failed = 1;
         return;
     }
-    script.lines.push_back(ScriptLine{ script.text.size(), length, 1, LineOrigin() });
+    script.lines.push_back(ScriptLine{ script.text.size(), length, 1, LineFolder() });
     script.text.append(path, (size_t)length);
 }
 
@@ -222,6 +222,12 @@ int RunScriptMode(int argc, char** argv)
     script.settings.oneStage = (uint32_t)arguments.oneStage;
     script.settings.dsktpIni = (uint32_t)arguments.dsktpIni;
     script.settings.recycle = (uint32_t)arguments.trash;
+    script.settings.nested = (uint32_t)arguments.nested;
+    script.settings.ignoreJunk = (uint32_t)(arguments.junkDefault || arguments.junkCount > 0);
+    script.junkList.count = 0;
+    if (arguments.junkDefault) SetDefaultJunkList(&script.junkList);
+    for (int i = 0; i < arguments.junkCount; i++)
+        AddJunkName(&script.junkList, arguments.junkNames[i], strlen(arguments.junkNames[i]));
     script.keepLines = arguments.action == ScriptDelete;
 
     script.stayOnVolume = arguments.oneFileSystem;

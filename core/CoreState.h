@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include "PathRules.h"
 #include "Port.h"
+#include "JunkList.h"
 #include "SettingsFormat.h"
 #include "TimesFormat.h"
 
@@ -51,6 +52,7 @@ struct CoreState {
     uint32_t resultCount;
     uint32_t selectedCount;
     uint32_t scannedCount;
+    uint32_t foundFolders;  // the folders the lines stand for, with Nested folders
     int32_t maxTextWidth;
 
     int busy;               // a BusyState
@@ -58,6 +60,8 @@ struct CoreState {
     uint32_t paintCount;    // paints since long work began
     int scanDepth;
     WalkPlan walkPlan;      // what the walk that runs or ran last opens and is after
+    JunkList junkList;      // the names Ignore junk files passes by
+    int junkFileRead;       // 1 when the junk list came from its file
     int walkStart;          // bytes at the head of every result line that are the walk's start,
                             // or StartAtParent
     FolderId walkStartId;   // who the walk's start was when it was listed; 0: not known

@@ -4,13 +4,17 @@
 #include "Desktop.h"
 #include "Status.h"
 
-// Puts up the times tip for line index when its folder's times can be read.
+// Puts up the times tip for line index when its folder's times can be read;
+// a line that stands for more folders than its own says how many.
 static void AddTimesTool(int index)
 {
     if (port->listText(index, core->contextLine.text, PathCapacity) < 0) return;
     LocalTime times[3];
     if (!port->folderTimes(core->contextLine.text, times)) return;
-    FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
+    int length = FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
+    LineFolder line = {};
+    if (port->listFolder(index, &line) && line.folders > 1)
+        FormatFoldersLine(core->tipText + length, line.folders, port->rules.textsInUtf8);
     port->addTip(index, core->tipText);
 }
 

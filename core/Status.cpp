@@ -19,6 +19,29 @@ void FormatMovedCount(char text[StatusTextSize], uint32_t count)
     *out = 0;
 }
 
+// 1 when the counts are of folders, not lines: Nested folders is on.
+static int CountsFolders()
+{
+    return OptionOn(core->settings.nested);
+}
+
+uint32_t FoundCount()
+{
+    return CountsFolders() ? core->foundFolders : core->resultCount;
+}
+
+// The folders the lines stand for, all of them or the selected ones only.
+static uint32_t FoldersOfLines(int selectedOnly)
+{
+    uint32_t folders = 0;
+    for (int i = 0; i < (int)core->resultCount; i++) {
+        if (selectedOnly && port->listSelected(i) <= 0) continue;
+        LineFolder line = {};
+        folders += port->listFolder(i, &line) && line.folders > 0 ? line.folders : 1;
+    }
+    return folders;
+}
+
 void UpdateStatus(StatusMode mode)
 {
     char text[StatusTextSize];
@@ -28,13 +51,19 @@ void UpdateStatus(StatusMode mode)
         core->resultCount = 0;
         core->scannedCount = 0;
         core->selectedCount = 0;
+        core->foundFolders = 0;
         core->maxTextWidth = 0;
         AppendText(text, NotYetText)[0] = 0;
     } else {
         if (mode == StatusRecount) core->resultCount = (uint32_t)port->listCount();
         if (core->resultCount != 0) {
             core->selectedCount = (uint32_t)port->listSelectedCount();
-            FormatFolderCounts(text, core->selectedCount, core->resultCount);
+            if (CountsFolders()) {
+                core->foundFolders = FoldersOfLines(0);
+                FormatFolderCounts(text, core->selectedCount ? FoldersOfLines(1) : 0, core->foundFolders);
+            } else {
+                FormatFolderCounts(text, core->selectedCount, core->resultCount);
+            }
         } else {
             core->selectedCount = 0;
             AppendText(text, NoFolderText)[0] = 0;

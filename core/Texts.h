@@ -22,6 +22,13 @@ inline constexpr char NoFolderText[] = "No Folder";
 inline constexpr char CanceledText[] = "Canceled";
 inline constexpr char MovedText[] = "Moved";       // behind the count of lines left for it
 
+// The junk list's dialog: its title and what it says above the names.
+inline constexpr char JunkDialogTitle[] = "Junk Files";
+inline constexpr char JunkDialogText[] =
+    "With Ignore junk files, a folder that holds nothing but files of these names counts as empty. "
+    "One name a line; a name ending in * stands for every name that begins so. "
+    "Letter case does not matter.";
+
 // The About box's title: two blanks before the short version.
 inline constexpr char AboutTitle[] = PROGRAM_NAME "  " APP_VERSION_SHORT;
 

@@ -51,3 +51,12 @@ int FormatTimesText(char text[TipTextSize], const LocalTime times[3], int utf8)
     *out = 0;
     return (int)(out - text);
 }
+
+int FormatFoldersLine(char* text, unsigned int folders, int utf8)
+{
+    char* out = AppendText(text, utf8 ? "\n" : "\r\n");
+    out = AppendDecimal(out, folders, 1);
+    out = AppendText(out, " Folders");
+    *out = 0;
+    return (int)(out - text);
+}

@@ -7,9 +7,9 @@ struct LocalTime {
     unsigned int year, month, day, hour, minute, second;
 };
 
-// Room for the three lines in either encoding: in UTF-8 with five-digit
-// years they take 104 bytes and the NUL.
-enum { TipTextSize = 128 };
+// Room for the three lines in either encoding (in UTF-8 with five-digit
+// years they take 104 bytes and the NUL), and a fourth of a folder count.
+enum { TipTextSize = 128 + 32 };
 
 // Writes three lines, created / updated / referenced, with a line break
 // between them and none after the last, into text. The labels and the date
@@ -17,3 +17,8 @@ enum { TipTextSize = 128 };
 // text with LF breaks. A time that is not valid reads as unknown. Returns
 // the length of the text.
 int FormatTimesText(char text[TipTextSize], const LocalTime times[3], int utf8);
+
+// Writes a line break and "%u Folders" with the count at the end of the
+// times text, at text; the line break is the times text's (LF with utf8, else
+// CR LF). Returns the length written.
+int FormatFoldersLine(char* text, unsigned int folders, int utf8);

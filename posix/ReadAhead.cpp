@@ -65,6 +65,7 @@ enum NodeState {
 struct AheadEntry {
     const char* name;
     int isFolder;
+    int isFile;
 };
 
 struct Node {
@@ -392,12 +393,13 @@ static Node* FindPending(Node* node)
     return nullptr;
 }
 
-// 1 for a real directory, for file systems that leave the type out of the listing.
-static int IsFolderAt(int folderFd, const char* name)
+// The type of an entry (DT_DIR, DT_REG, ...), for file systems that leave
+// it out of the listing.
+static int TypeAt(int folderFd, const char* name)
 {
     struct stat st;
-    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    return S_ISDIR(st.st_mode);
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
@@ -496,9 +498,8 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
         if (IsDotEntry(record->d_name)) continue;
         size_t length = strlen(record->d_name) + 1;
         memcpy(names, record->d_name, length);
-        int isFolder = record->d_type == DT_DIR;
-        if (record->d_type == DT_UNKNOWN) isFolder = IsFolderAt(out->fd, names);
-        entries[n++] = { names, isFolder };
+        int type = record->d_type == DT_UNKNOWN ? TypeAt(out->fd, names) : record->d_type;
+        entries[n++] = { names, type == DT_DIR, type == DT_REG };
         names += length;
     }
     if (records.size() > KeptRecordBytes) std::vector<char>().swap(records);
@@ -1072,13 +1073,14 @@ void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode)
     *inode = node->inode;
 }
 
-int NextAheadEntry(void* handle, const char** name, int* isFolder)
+int NextAheadEntry(void* handle, const char** name, int* isFolder, int* isFile)
 {
     Node* node = (Node*)handle;
     if (node->next < node->count) {
         const AheadEntry& entry = node->entries[node->next++];
         *name = entry.name;
         *isFolder = entry.isFolder;
+        if (isFile) *isFile = entry.isFile;
         return 1;
     }
     if (!node->broken) return 0;

@@ -48,7 +48,7 @@ void CloseAheadListing(void* handle);
 
 // The next entry of a listing the read-ahead gave, as NextEntry, and who
 // its folder is.
-int NextAheadEntry(void* handle, const char** name, int* isFolder);
+int NextAheadEntry(void* handle, const char** name, int* isFolder, int* isFile);
 void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode);
 
 // The program itself changed the folder at path (a subfolder of the

@@ -8,6 +8,11 @@
 #include "../core/History.h"
 #include "../core/Texts.h"
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -73,6 +78,31 @@ static void ShowAbout()
     QMessageBox box(QMessageBox::NoIcon, AboutTitle, AboutText(), QMessageBox::Ok, app.window);
     app.window->placeDialog(&box);
     box.exec();
+}
+
+// The junk list's dialog: one name a line, in a text box the user edits;
+// 1 with the text when the user chose OK.
+static int ShowJunkDialog(char* text, int size)
+{
+    QDialog dialog(app.window);
+    dialog.setWindowTitle(QString::fromUtf8(JunkDialogTitle));
+    QVBoxLayout layout(&dialog);
+    QLabel intro(QString::fromUtf8(JunkDialogText), &dialog);
+    intro.setWordWrap(true);
+    QPlainTextEdit names(QString::fromUtf8(text), &dialog);
+    names.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(&buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(&buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(&intro);
+    layout.addWidget(&names);
+    layout.addWidget(&buttons);
+    app.window->placeDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    QByteArray edited = names.toPlainText().toUtf8();
+    if (edited.size() >= size) return 0;
+    memcpy(text, edited.constData(), (size_t)edited.size() + 1);
+    return 1;
 }
 
 void FillDesktopPort(Port* table)

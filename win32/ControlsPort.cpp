@@ -10,15 +10,27 @@
 #include "../core/Layout.h"
 #include <limits.h>
 
-// A line's folder is deleted by its path: where it stood is not kept.
-static int ListAppend(const char* text, int, const LineOrigin*)
+// A line's folder is deleted by its path: where it stood is not kept, only
+// how many folders it stands for, as the line's item data.
+static int ListAppend(const char* text, int, const LineFolder* folder)
 {
-    return (int)SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)text);
+    int index = (int)SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)text);
+    if (index >= 0) SendMessageA(app.listBox, LB_SETITEMDATA, index, (LPARAM)folder->folders);
+    return index;
 }
 
-static int ListOrigin(int, LineOrigin*)
+static int ListFolder(int index, LineFolder* folder)
 {
-    return 0;
+    LRESULT folders = SendMessageA(app.listBox, LB_GETITEMDATA, index, 0);
+    if (folders == LB_ERR) return 0;
+    *folder = LineFolder();
+    folder->folders = (uint32_t)folders;
+    return 1;
+}
+
+static void ListSetFolders(int index, uint32_t folders)
+{
+    SendMessageA(app.listBox, LB_SETITEMDATA, index, (LPARAM)folders);
 }
 
 static int ListCount()

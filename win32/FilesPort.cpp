@@ -49,7 +49,10 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
         return GetLastError() == ERROR_NO_MORE_FILES ? ListingEnd : ListingBroken;
     }
     entry->name = app.findData.cFileName;
-    entry->isFolder = (app.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    DWORD attributes = app.findData.dwFileAttributes;
+    entry->isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A link or a junction is a reparse point; a device is no file either.
+    entry->isFile = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
     return ListingEntry;
 }
 
@@ -220,9 +223,16 @@ static int RestoreAside(void*)
     return AsideNone;
 }
 
-static int FinishAside(void*)
+static int FinishAside(void*, const JunkList*)
 {
     return 0;
+}
+
+// A subfolder is not opened on its own: a nested line's tree is left.
+static void* OpenChild(void*, const char*)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return NULL;
 }
 
 // The shell's calls report no reason the core could act on.
@@ -266,18 +276,20 @@ static int FolderTimesOf(const char* path, LocalTime times[3])
     return 1;
 }
 
-// Opens the settings file beside the program: unshared, for reading an
-// existing file or for writing one that is created when missing.
-static HANDLE OpenSettingsFile(DWORD access, DWORD disposition)
+// Opens the program's sibling file of the extension ext (the settings file
+// "qnf", the junk list's "qnj"): unshared, for reading an existing file or
+// for writing one that is created when missing.
+static HANDLE OpenSiblingFile(const char* ext, DWORD access, DWORD disposition)
 {
     char path[ExePathSize];
-    if (!SiblingPath(path, sizeof(path), "qnf")) return INVALID_HANDLE_VALUE;
+    if (!SiblingPath(path, sizeof(path), ext)) return INVALID_HANDLE_VALUE;
     return CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
-static int ReadSettingsFile(uint8_t* buffer, int size)
+// Reads up to size bytes of the sibling file; negative when it can't be opened.
+static int ReadSiblingFile(const char* ext, uint8_t* buffer, int size)
 {
-    HANDLE file = OpenSettingsFile(GENERIC_READ, OPEN_EXISTING);
+    HANDLE file = OpenSiblingFile(ext, GENERIC_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) return -1;
     DWORD count = 0;
     if (!ReadFile(file, buffer, (DWORD)size, &count, NULL)) count = 0;
@@ -285,11 +297,11 @@ static int ReadSettingsFile(uint8_t* buffer, int size)
     return (int)count;
 }
 
-// Writes the settings and cuts the file there, so that nothing of a longer
+// Writes the sibling file and cuts it there, so that nothing of a longer
 // earlier file remains; write results are not examined.
-static int WriteSettingsFile(const uint8_t* data, int size)
+static int WriteSiblingFile(const char* ext, const uint8_t* data, int size)
 {
-    HANDLE file = OpenSettingsFile(GENERIC_WRITE, OPEN_ALWAYS);
+    HANDLE file = OpenSiblingFile(ext, GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return 0;
     DWORD written;
     WriteFile(file, data, (DWORD)size, &written, NULL);
@@ -297,6 +309,11 @@ static int WriteSettingsFile(const uint8_t* data, int size)
     CloseHandle(file);
     return 1;
 }
+
+static int ReadSettingsFile(uint8_t* buffer, int size) { return ReadSiblingFile("qnf", buffer, size); }
+static int WriteSettingsFile(const uint8_t* data, int size) { return WriteSiblingFile("qnf", data, size); }
+static int ReadJunkFile(uint8_t* buffer, int size) { return ReadSiblingFile("qnj", buffer, size); }
+static int WriteJunkFile(const uint8_t* data, int size) { return WriteSiblingFile("qnj", data, size); }
 
 void FillFilesPort(Port* table)
 {

@@ -58,7 +58,7 @@ enum {
 };
 
 // Lines the probe appends stand for no folder it found.
-static const LineOrigin noOrigin = {};
+static const LineFolder noFolder = {};
 
 static MainWindow* window;
 static Port* table;
@@ -178,7 +178,7 @@ static void FillList(int count)
 {
     table->listClear();
     table->holdPainting();
-    for (int i = 0; i < count; i++) table->listAppend(LineText((unsigned)i), (int)strlen(LineText((unsigned)i)), &noOrigin);
+    for (int i = 0; i < count; i++) table->listAppend(LineText((unsigned)i), (int)strlen(LineText((unsigned)i)), &noFolder);
     table->listSetCaret(count - 1);
     table->releasePainting(1);
     Settle();
@@ -218,13 +218,13 @@ static void ProbeList(int largest)
     int count = 0;
     for (int step = 0; step <= ListSteps; step++) {
         int size = (int)((long long)largest * step / ListSteps);
-        for (; count < size; count++) table->listAppend(LineText((unsigned)count), (int)strlen(LineText((unsigned)count)), &noOrigin);
+        for (; count < size; count++) table->listAppend(LineText((unsigned)count), (int)strlen(LineText((unsigned)count)), &noFolder);
         double append = 0, caret = 0;
         for (int i = 0; i < ListSample; i++, count++) {
             const char* text = LineText((unsigned)count);
             int length = (int)strlen(text);
             int64_t t0 = NowNs();
-            int index = table->listAppend(text, length, &noOrigin);
+            int index = table->listAppend(text, length, &noFolder);
             int64_t t1 = NowNs();
             table->listSetCaret(index);
             append += (double)(t1 - t0);
@@ -252,7 +252,7 @@ static void ProbeList(int largest)
     int64_t start = NowNs();
     for (int i = 0; i < ListSample; i++, count++) {
         const char* text = LineText((unsigned)count);
-        int index = table->listAppend(text, (int)strlen(text), &noOrigin);
+        int index = table->listAppend(text, (int)strlen(text), &noFolder);
         table->listSetCaret(index);
         table->pumpStep();
     }
@@ -607,7 +607,7 @@ static void TimedSetStatus(const char* text)
     shell.setStatus(text);
 }
 
-static int TimedAppend(const char* text, int length, const LineOrigin* origin)
+static int TimedAppend(const char* text, int length, const LineFolder* origin)
 {
     Timed timed(CallAppend);
     return shell.listAppend(text, length, origin);

@@ -52,7 +52,7 @@ struct LineTrace {
 };
 
 static LineTrace trace;
-static int (*shellAppend)(const char* text, int length, const LineOrigin* origin);
+static int (*shellAppend)(const char* text, int length, const LineFolder* origin);
 
 static long EnvNumber(const char* name)
 {
@@ -66,7 +66,7 @@ static void Print(const char* key, long long value)
 }
 
 // The port's listAppend, with the clock and the memory figures at the lines asked for.
-static int TracedAppend(const char* text, int length, const LineOrigin* origin)
+static int TracedAppend(const char* text, int length, const LineFolder* origin)
 {
     int index = shellAppend(text, length, origin);
     if (index < 0) return index;
