@@ -369,7 +369,8 @@ int SetAsideFile(void* handle, const char* name)
     deletion.faultReason = LeftRefused;
     std::string file = key.empty() ? "" : fake.Child(key, name);
     auto at = fake.nodes.find(file);
-    if (key.empty() || at == fake.nodes.end() || at->second.kind == FakeNode::Folder) return 0;
+    // Only a regular file is set aside; a folder or a link in its place is not.
+    if (key.empty() || at == fake.nodes.end() || at->second.kind != FakeNode::File) return 0;
     if (deletion.asideKey.empty()) {
         std::string aside = AsideKeyOf(key);
         if (aside.empty() || fake.nodes.count(aside)) return 0;
