@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Desktop.h"
 #include "Status.h"
+#include "Texts.h"
 
 // Puts up the times tip for line index when its folder's times can be read.
 static void AddTimesTool(int index)
@@ -10,7 +11,7 @@ static void AddTimesTool(int index)
     if (port->listText(index, core->contextLine.text, PathCapacity) < 0) return;
     LocalTime times[3];
     if (!port->folderTimes(core->contextLine.text, times)) return;
-    FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
+    FormatTimesText(core->tipText, times, ShownTimesWords());
     port->addTip(index, core->tipText);
 }
 

@@ -5,6 +5,7 @@
 //   qx_run [--stay] FOLDER SCREENSHOT.png
 //
 // With --stay the window stays open until it is closed.
+#include "../qt/Language.h"
 #include "../qt/MainWindow.h"
 #include "../qt/ResultList.h"
 #include "../qt/Startup.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    InstallTranslations();
     MainWindow window;
     char* programArgs[] = { argv[0], argv[1], nullptr };
     int searchFolder = 0;

@@ -1,13 +1,16 @@
 // The Linux window's ways out to the desktop: opening a folder with the
 // desktop's handler, the file manager over D-Bus or else the parent folder,
-// and the help pages. The desktop's opener is a stand-in that writes down
-// what it was asked to open; the file manager is one on the test's own bus.
+// and the help pages, from the menu and by F1. The desktop's opener is a
+// stand-in that writes down what it was asked to open; the file manager is
+// one on the test's own bus. Where nothing can open a folder (a run of its
+// own), the status line says so.
 #include "ShellHarness.h"
 #include "Desktop.h"
 #include "ResultList.h"
 #include "../../core/ListInput.h"
 #include "../../core/Commands.h"
 #include <QAction>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -149,6 +152,59 @@ TEST_F(DesktopTest, HelpOpensThePagesBesideTheProgram)
     if (index.isEmpty()) GTEST_SKIP() << "no help pages beside " << QCoreApplication::applicationDirPath().toStdString();
     Trigger(IDM_HELP);
     EXPECT_EQ(Opened(), QUrl::fromLocalFile(index).toString().toStdString() + "\n");
+    // F1, wherever the focus is.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QWidget* focused : { (QWidget*)window->resultList(), (QWidget*)window->folderCombo() }) {
+        focused->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(Opened(), QUrl::fromLocalFile(index).toString().toStdString() + "\n") << focused->objectName().toStdString();
+    }
+}
+
+// Nothing on the PATH opens anything, no browser is named, and no file
+// manager answers on the bus.
+class DesktopNoOpenerTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        oldPath = getenv("PATH");
+        setenv("PATH", empty.path.c_str(), 1);
+        unsetenv("BROWSER");
+        unsetenv("DEFAULT_BROWSER");
+        setenv("XDG_CURRENT_DESKTOP", "", 1);
+    }
+
+    void TearDown() override
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        ShellTest::TearDown();
+    }
+
+    struct EmptyFolder {
+        std::string path = "/tmp/qxnoopener" + std::to_string(getpid());
+        EmptyFolder() { mkdir(path.c_str(), 0755); }
+        ~EmptyFolder() { RemoveTree(path); }
+    } empty;
+    std::string oldPath;
+};
+
+TEST_F(DesktopNoOpenerTest, AFolderThatNothingOpensIsReported)
+{
+    tree.Make({ "sub/leaf/" });
+    ResultList* list = window->resultList();
+    for (unsigned id : { IDM_OPENSELF, IDM_OPENFOLDER }) {
+        SCOPED_TRACE(id);
+        Search(tree.Root());
+        ASSERT_EQ(Status(), "0 / 1 Folders");
+        QTest::mouseMove(list->viewport(), list->lineRect(0).center() + QPoint(1, 1));
+        QTest::mouseMove(list->viewport(), list->lineRect(0).center());
+        Pump();
+        ASSERT_TRUE(PrepareContextMenu());
+        Trigger(id);
+        EXPECT_TRUE(PumpUntil([this] { return Status() == "Nothing opens it"; }, 3000)) << Status();
+    }
 }
 
 }  // namespace

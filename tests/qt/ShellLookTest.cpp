@@ -3,10 +3,12 @@
 // QT_SCALE_FACTOR=2), every control keeps the layout formulas in U and every
 // caption shows whole; in a light and a dark palette, and in the palette the
 // platform theme gives (run once more under the GTK theme), the check boxes
-// and their marks stand out. Measured on the real widgets and their pixels.
+// and their marks stand out, and the times tip takes the palette's colours,
+// dark in a dark one. Measured on the real widgets and their pixels.
 #include "ShellHarness.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
+#include "../../core/Commands.h"
 #include "../../core/Layout.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
+#include <map>
 #include <cmath>
 #include <stdio.h>
 #include <string>
@@ -227,6 +231,68 @@ TEST_F(LookTest, TheCheckBoxesAndTheirMarksStandOut)
             EXPECT_GE(edge, 3 * side) << "the clear box hardly shows against its window";
             EXPECT_GE(tick * 10, area) << "the tick hardly shows in its box";
         }
+    }
+}
+
+// The most common colour of an image.
+QRgb Dominant(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++) counts[image.pixel(x, y)]++;
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The times tip is drawn in the palette's tooltip colours; in a dark palette
+// whose tooltip colours are still Qt's pale yellow (as a GTK dark theme
+// leaves them), in a shade of the window instead. Its text stands out
+// either way.
+TEST_F(LookTest, TheTimesTipTakesThePalettesColours)
+{
+    QPalette darkWithPaleTip = FusionDark();
+    darkWithPaleTip.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+    darkWithPaleTip.setColor(QPalette::ToolTipText, Qt::black);
+    struct Case {
+        const char* what;
+        QPalette palette;
+    } const cases[] = {
+        { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
+        { "the Fusion dark palette", FusionDark() },
+        { "a dark palette with a pale tip", darkWithPaleTip },
+        { "the palette of the platform theme", palette },
+    };
+    tree.Make({ "a/", "b/" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setPalette(c.palette);
+        Reopen();
+        Search(tree.Root());
+        if (!state.settings.tipTime) Trigger(IDM_TIPTIME);
+        ResultList* list = window->resultList();
+        Hover(list, list->lineRect(0).center());
+        Hover(list, list->lineRect(1).center());
+        ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+        ASSERT_NE(tip, nullptr);
+        const QImage drawn = tip->grab().toImage();
+        const QRgb ground = Dominant(drawn);
+        const QColor window = c.palette.color(QPalette::Window);
+        const bool paleInDark = window.lightness() < 128 && c.palette.color(QPalette::ToolTipBase).lightness() >= 128;
+        printf("%s: window #%06x, tooltip colours #%06x on #%06x, the tip drawn on #%06x\n", c.what,
+               window.rgb() & 0xffffff, c.palette.color(QPalette::ToolTipText).rgb() & 0xffffff,
+               c.palette.color(QPalette::ToolTipBase).rgb() & 0xffffff, ground & 0xffffff);
+        if (paleInDark) EXPECT_LT(QColor(ground).lightness(), 128) << "a pale tip in a dark palette";
+        else EXPECT_EQ(ground & 0xffffff, c.palette.color(QPalette::ToolTipBase).rgb() & 0xffffff);
+        // Some of the tip's pixels are its text, in contrast with its ground.
+        int ink = 0;
+        for (int y = 0; y < drawn.height(); y++)
+            for (int x = 0; x < drawn.width(); x++)
+                if (Contrast(drawn.pixel(x, y), ground) >= 4.5) ink++;
+        EXPECT_GE(ink, 20) << "the tip's text hardly shows on its ground";
+        Hover(list, QPoint(5, list->viewport()->height() - 2));
+        PumpUntil([] { return !QToolTip::isVisible(); });
     }
 }
 
