@@ -1,6 +1,7 @@
 #include "Texts.h"
 #include "CoreState.h"
 #include "Decimal.h"
+#include <string.h>
 
 enum {
     AboutTextSize = 512,    // the About text with CR LF breaks, in a language's words
@@ -47,20 +48,27 @@ int FillText(char* out, int size, const char* text, const char* const values[], 
     const char* end = out + size - 1;
     char* at = out;
     while (*text && at < end) {
+        // A value and a line break go whole, or the text ends before them.
         const int number = text[0] == '%' ? text[1] - '0' : 0;
+        const char* whole = nullptr;
+        int taken = 1;
         if (number >= 1 && number <= PlaceholderDigits && number <= count) {
-            at = AppendWithin(at, end, values[number - 1]);
-            text += 2;
+            whole = values[number - 1];
+            taken = 2;
         } else if (*text == '\n') {
-            at = AppendWithin(at, end, lineBreak);
-            text++;
-        } else {
-            // One character whole, or nothing of it.
-            int length = 1;
-            while (((unsigned char)text[length] & 0xC0) == 0x80) length++;
-            if (length > end - at) break;
-            for (int i = 0; i < length; i++) *at++ = *text++;
+            whole = lineBreak;
         }
+        if (whole) {
+            if ((int)strlen(whole) > end - at) break;
+            at = AppendText(at, whole);
+            text += taken;
+            continue;
+        }
+        // One character whole, or nothing of it.
+        int length = 1;
+        while (((unsigned char)text[length] & 0xC0) == 0x80) length++;
+        if (length > end - at) break;
+        for (int i = 0; i < length; i++) *at++ = *text++;
     }
     *at = 0;
     return (int)(at - out);

@@ -80,7 +80,8 @@ const TimesWords& ShownTimesWords();
 // Writes text into out, at most size bytes with the NUL, with "%1" to "%9"
 // replaced by values[0] to values[8] (a number beyond count stays as it
 // stands) and LF replaced by lineBreak. A text too long is cut before a
-// character. Returns the length written.
+// character, a value or a line break, never inside one. Returns the length
+// written.
 int FillText(char* out, int size, const char* text, const char* const values[], int count, const char* lineBreak);
 
 // The About box's text, with the attached port's line breaks and its name

@@ -165,6 +165,9 @@ grep -l 'src="screenshot.png"' "$help"/*.html >/dev/null 2>&1 && fail "a help pa
 grep -q 'src="screenshot-linux.png"' "$help/index.html" || fail "the first help page does not show the Linux window"
 windows_text=$(grep -il 'Explorer\|Quarnevix\.exe\|registry\|<!--' "$help"/*.html || true)
 [ -z "$windows_text" ] || fail "help pages with Windows' own text or its markers: $windows_text"
+# Nor Japanese text, which a desktop without a Japanese font shows as boxes.
+japanese=$(grep -lE '&#(1[2-9][0-9]{3}|[2-9][0-9]{4});' "$help"/*.html || true)
+[ -z "$japanese" ] || fail "help pages with Japanese characters: $japanese"
 for page in "$help"/*.html; do
     # Local targets only: no scheme, no bare #anchor.
     for target in $(grep -o '\(href\|src\)="[^"]*"' "$page" | sed -e 's/^[a-z]*="//' -e 's/"$//' -e 's/#.*//' |
