@@ -44,7 +44,37 @@ public:
     }
 };
 
-class DesktopTest : public ShellTest {
+// A folder of the run's own, removed when the run ends.
+struct RunFolder {
+    std::string path;
+    explicit RunFolder(const char* prefix) : path("/tmp/" + std::string(prefix) + std::to_string(getpid()))
+    {
+        mkdir(path.c_str(), 0755);
+    }
+    ~RunFolder() { RemoveTree(path); }
+};
+
+// The window with the desktop's programs found on a PATH of the test's own,
+// asked for as no desktop in particular asks for them.
+class DesktopShellTest : public ShellTest {
+protected:
+    void UsePath(const std::string& path)
+    {
+        oldPath = getenv("PATH");
+        setenv("PATH", path.c_str(), 1);
+        setenv("XDG_CURRENT_DESKTOP", "", 1);
+    }
+
+    void TearDown() override
+    {
+        if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
+        ShellTest::TearDown();
+    }
+
+    std::string oldPath;
+};
+
+class DesktopTest : public DesktopShellTest {
 protected:
     void SetUp() override
     {
@@ -52,29 +82,13 @@ protected:
         // The desktop's opener: a script first on the PATH that writes its
         // arguments down, one a line. One for the whole run, in one place,
         // as Qt keeps the opener it found first.
-        static const OpenerFolder folder;
+        static const RunFolder folder("qxopener");
         opener = folder.path;
         unlink(Record().c_str());
         std::ofstream(opener + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << Record() << "\"\n";
         chmod((opener + "/xdg-open").c_str(), 0755);
-        oldPath = getenv("PATH");
-        setenv("PATH", (opener + ":" + oldPath).c_str(), 1);
-        // Ask Qt for the generic opener, whatever the desktop around the test.
-        setenv("XDG_CURRENT_DESKTOP", "", 1);
+        UsePath(opener + ":" + getenv("PATH"));
     }
-
-    void TearDown() override
-    {
-        setenv("PATH", oldPath.c_str(), 1);
-        ShellTest::TearDown();
-    }
-
-    // The opener's folder, removed when the run ends.
-    struct OpenerFolder {
-        std::string path = "/tmp/qxopener" + std::to_string(getpid());
-        OpenerFolder() { mkdir(path.c_str(), 0755); }
-        ~OpenerFolder() { RemoveTree(path); }
-    };
 
     std::string Record() const { return opener + "/opened.txt"; }
 
@@ -105,7 +119,6 @@ protected:
     }
 
     std::string opener;
-    std::string oldPath;
 };
 
 TEST_F(DesktopTest, OpenSelfHandsTheFolderToTheDesktop)
@@ -164,30 +177,17 @@ TEST_F(DesktopTest, HelpOpensThePagesBesideTheProgram)
 
 // Nothing on the PATH opens anything, no browser is named, and no file
 // manager answers on the bus.
-class DesktopNoOpenerTest : public ShellTest {
+class DesktopNoOpenerTest : public DesktopShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        oldPath = getenv("PATH");
-        setenv("PATH", empty.path.c_str(), 1);
+        UsePath(empty.path);
         unsetenv("BROWSER");
         unsetenv("DEFAULT_BROWSER");
-        setenv("XDG_CURRENT_DESKTOP", "", 1);
     }
 
-    void TearDown() override
-    {
-        setenv("PATH", oldPath.c_str(), 1);
-        ShellTest::TearDown();
-    }
-
-    struct EmptyFolder {
-        std::string path = "/tmp/qxnoopener" + std::to_string(getpid());
-        EmptyFolder() { mkdir(path.c_str(), 0755); }
-        ~EmptyFolder() { RemoveTree(path); }
-    } empty;
-    std::string oldPath;
+    const RunFolder empty{ "qxnoopener" };
 };
 
 TEST_F(DesktopNoOpenerTest, AFolderThatNothingOpensIsReported)

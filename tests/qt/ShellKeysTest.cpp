@@ -1,7 +1,7 @@
 // The desktop's keys beside the program's own: Tab and Shift+Tab through the
 // controls as they stand, Ctrl+Q closing as the close box does (during a
-// long search too), the keys the menu items show; and the program's own
-// keys as they were (Enter in the folder box, Ctrl+A in it).
+// search: ShellSearchTest.cpp), the keys the menu items show; and the
+// program's own keys as they were (Enter in the folder box, Ctrl+A in it).
 #include "ShellHarness.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <sys/stat.h>
 
 namespace {
@@ -114,25 +113,6 @@ TEST_F(KeysTest, CtrlQClosesAsTheCloseBoxDoes)
     EXPECT_TRUE(PumpUntil([this] { return !window->isVisible(); }, 2000));
     struct stat st;
     EXPECT_EQ(stat(settingsPath.c_str(), &st), 0) << "closing saves the settings";
-}
-
-// Ctrl+Q during a long search: the search stops at once, and the window
-// closes once it has unwound, as after a click on the close box.
-TEST_F(KeysTest, CtrlQDuringALongSearchStopsItAndCloses)
-{
-    for (int i = 0; i < 40; i++) tree.Make({ "d" + std::to_string(10 + i) + "/" });
-    AtListing(10, [this] {
-        QTimer::singleShot(0, window, [this] { QTest::keyClick(window->resultList(), Qt::Key_Q, Qt::ControlModifier); });
-    });
-    Search(tree.Root());
-    EXPECT_TRUE(PumpUntil([this] { return !window->isVisible(); }, 2000)) << "the window stayed open";
-    EXPECT_LT(Lines().size(), 40u) << "the search ran to its end";
-    EXPECT_TRUE(pauses.empty()) << "a close is no cancel: no pause for Canceled";
-    struct stat st;
-    EXPECT_EQ(stat(settingsPath.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 48) << "a search stopped by closing leaves no history";
-    delete window;
-    window = nullptr;
 }
 
 }  // namespace

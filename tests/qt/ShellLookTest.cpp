@@ -25,6 +25,7 @@
 #include <cmath>
 #include <stdio.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,20 +188,27 @@ QPalette FusionDark()
     return dark;
 }
 
+// The palettes the window is looked at in: a light one, a dark one, and
+// the one the platform theme gives.
+struct PaletteCase {
+    const char* what;
+    QPalette palette;
+};
+
+std::vector<PaletteCase> PaletteCases(const QPalette& platform)
+{
+    return { { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
+             { "the Fusion dark palette", FusionDark() },
+             { "the palette of the platform theme", platform } };
+}
+
 TEST_F(LookTest, TheCheckBoxesAndTheirMarksStandOut)
 {
-    struct Case {
-        const char* what;
-        QPalette palette;
-    } const cases[] = {
-        { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
-        { "the Fusion dark palette", FusionDark() },
-        { "the palette of the platform theme", palette },
-    };
+    const std::vector<PaletteCase> cases = PaletteCases(palette);
     // Under a dark desktop theme (QX_DARK_THEME set), the platform theme's
     // palette is dark, or the run would not show what it is for.
     if (qEnvironmentVariableIsSet("QX_DARK_THEME")) EXPECT_LT(palette.color(QPalette::Window).lightnessF(), 0.5);
-    for (const Case& c : cases) {
+    for (const PaletteCase& c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::setPalette(c.palette);
         Reopen();
@@ -252,17 +260,10 @@ TEST_F(LookTest, TheTimesTipTakesThePalettesColours)
     QPalette darkWithPaleTip = FusionDark();
     darkWithPaleTip.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
     darkWithPaleTip.setColor(QPalette::ToolTipText, Qt::black);
-    struct Case {
-        const char* what;
-        QPalette palette;
-    } const cases[] = {
-        { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
-        { "the Fusion dark palette", FusionDark() },
-        { "a dark palette with a pale tip", darkWithPaleTip },
-        { "the palette of the platform theme", palette },
-    };
+    std::vector<PaletteCase> cases = PaletteCases(palette);
+    cases.push_back({ "a dark palette with a pale tip", darkWithPaleTip });
     tree.Make({ "a/", "b/" });
-    for (const Case& c : cases) {
+    for (const PaletteCase& c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::setPalette(c.palette);
         Reopen();
