@@ -14,17 +14,20 @@ if(NOT DPKG_BUILDFLAGS)
     message(STATUS "dpkg-buildflags not found (Debian package dpkg-dev): built without Debian's build flags")
     return()
 endif()
+# The folders are mapped here rather than by dpkg-buildflags (its maps
+# name the folder it runs in, in flags that a blank in a name would split):
+# the sources, then the build folder, which GCC then tries first where the
+# build lies inside the sources.
 foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
-        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                ${DPKG_BUILDFLAGS} --get ${kind}
         OUTPUT_VARIABLE DEB_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE
         COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-# dpkg-buildflags maps the folder it runs in (the sources); the build folder
-# is mapped after it, and so before it where the build lies inside the sources.
-set(DEB_EXTRA_FLAGS "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
-string(APPEND CMAKE_C_FLAGS " ${DEB_CPPFLAGS} ${DEB_CFLAGS} ${DEB_EXTRA_FLAGS}")
-string(APPEND CMAKE_CXX_FLAGS " ${DEB_CPPFLAGS} ${DEB_CXXFLAGS} ${DEB_EXTRA_FLAGS}")
+string(APPEND CMAKE_C_FLAGS " ${DEB_CPPFLAGS} ${DEB_CFLAGS}")
+string(APPEND CMAKE_CXX_FLAGS " ${DEB_CPPFLAGS} ${DEB_CXXFLAGS}")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " ${DEB_LDFLAGS}")
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${DEB_LDFLAGS}")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${DEB_LDFLAGS}")
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")

@@ -176,12 +176,13 @@ for page in "$help"/*.html; do
     done
 done
 
-# The program, as hardening-check sees it: built with Debian's hardening
-# flags. Not its control-flow protection, which no program of Debian 12 can
+# The program and its window module, as hardening-check sees them: built
+# with Debian's hardening flags. Not its control-flow protection, which no program of Debian 12 can
 # have: the C library's start files (Scrt1.o, crti.o) carry no CET marks,
 # so the linker marks no program (/usr/bin/dpkg fails that check too).
 if command -v hardening-check >/dev/null; then
-    hardening-check --nocfprotection "$usr/bin/quarnevix" || fail "hardening-check finds hardening missing from the program"
+    hardening-check --nocfprotection "$usr/bin/quarnevix" $(find "$usr/lib" -name '*.so' 2>/dev/null) ||
+        fail "hardening-check finds hardening missing from the program or its window module"
 else
     fail "hardening-check not found (Debian package devscripts)"
 fi

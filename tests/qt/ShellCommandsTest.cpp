@@ -218,19 +218,6 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     EXPECT_NE(tip.find("\n\xE5\x8F\x82\xE7\x85\xA7 "), std::string::npos);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip.c_str()));
-    // A menu that opens takes the tip away, and none comes up over it.
-    for (QMenu* menu : { window->menuBar()->actions()[SetgMenu]->menu(), window->contextMenu() }) {
-        SCOPED_TRACE(menu->title().toStdString());
-        Hover(list, list->lineRect(0).center());
-        Hover(list, list->lineRect(1).center());
-        ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
-        menu->popup(list->mapToGlobal(list->lineRect(1).center()));
-        EXPECT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
-        Pump(2 * TipWaitsMs);
-        EXPECT_FALSE(QToolTip::isVisible());
-        menu->close();
-        Pump();
-    }
     // Off the lines, and for a folder gone since the search, no tip (Qt lets
     // a tip fade out over 300 ms).
     Hover(list, QPoint(5, list->viewport()->height() - 2));

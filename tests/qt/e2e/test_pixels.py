@@ -13,6 +13,7 @@ screenshots of the times tip in each language are kept.
 import os
 import struct
 import subprocess
+import time
 import unittest
 
 from quarnevix_e2e import (SETTINGS_BLOCK_FORMAT, Program, Scratch, children, make_tree, read_settings,
@@ -369,6 +370,31 @@ class LanguageTest(PixelTest):
                                     "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage",
                                     os.path.join(folder, "tip-%s.png" % language)], check=True)
                 program.stop()
+
+
+class TipUnderMenuTest(PixelTest):
+    def test_no_times_tip_over_an_open_context_menu(self):
+        root = make_tree(self.scratch.folder("tree"), [b"a", b"b"])
+        write_settings(self.scratch.settings_path(), (100, 100, 600, 460), tip_time=1)
+        program = self.start(os.fsdecode(root))
+        self.wait_settled(program, "0 / 2 Folders")
+
+        def tip():
+            for child in children(program.app):
+                if child.getRole() == program.pyatspi.ROLE_TOOL_TIP and program.has(child, program.pyatspi.STATE_SHOWING):
+                    return child.name
+            return None
+
+        first, second = [program.centre(item) for item in program.items()]
+        xdotool("mousemove", "--sync", str(first[0]), str(first[1]))
+        program.wait("the times tip", tip, lambda seen: seen is not None)
+        # Onto the next line and a right click there at once, before its tip
+        # is due: the context menu opens, and no tip comes up over it.
+        xdotool("mousemove", "--sync", str(second[0]), str(second[1]), "click", "3")
+        program.wait("the tip gone once the context menu is open", tip, lambda seen: seen is None, timeout=5)
+        time.sleep(0.5)
+        self.assertIsNone(tip(), "a times tip came up over the open context menu")
+        xdotool("key", "Escape")
 
 
 class PlacementTest(PixelTest):

@@ -11,8 +11,8 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins, run_to_end,
-                           twin_intact, wait_until)
+from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins,
+                           run_to_end, twin_intact, wait_until)
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
