@@ -1,5 +1,4 @@
 #include "MainWindow.h"
-#include "AppState.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "ResultListAccessible.h"
