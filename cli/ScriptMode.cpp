@@ -4,6 +4,7 @@
 #include "../core/Delete.h"
 #include "../core/LongWork.h"
 #include "../core/Search.h"
+#include "../core/Texts.h"
 #include "../posix/FolderInfo.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <errno.h>
@@ -33,7 +34,7 @@ static int Answer(const ScriptArguments& arguments)
         fputs(ScriptUsageText, stdout);
         return ExitDone;
     case ScriptVersion:
-        printf("quarnevix %s\n", APP_VERSION_TEXT);
+        printf("quarnevix %s\n%s", APP_VERSION_TEXT, VersionNotice);
         return ExitDone;
     case ScriptBad:
         fputs("quarnevix: ", stderr);

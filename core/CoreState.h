@@ -20,9 +20,13 @@ enum {
     // a search pattern and two NULs.
     PathCapacity = MaxPathLimit + 5,
     ExePathCapacity = MaxPathLimit + 1,
-    StatusTextSize = 32,    // "%u / %u Folders" with two 10-digit numbers and a NUL
+    // "%u / %u Folders" with two 10-digit numbers and a NUL takes 32 bytes;
+    // a language's words take more.
+    StatusTextSize = 96,
     StartAtParent = -1      // lines given one by one: each is reached through links only to its parent
 };
+
+struct Language;
 
 // The text of a result line and its length as it was read: the line of the
 // context menu, which its commands act on, or the line under the mouse,
@@ -69,6 +73,8 @@ struct CoreState {
     int stayOnVolume;       // 1: the walk passes by folders on other volumes than its start's
     uint32_t movedLines;    // lines the deletion under way left because their folders moved
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
+
+    const Language* language;   // the window's texts in the user's language; NULL: the program's own
 };
 
 // The state and the port the core works with; set once by AttachCore.

@@ -448,7 +448,7 @@ void DeleteFolders(int which)
         return;
     }
     if (core->resultCount == 0) return;
-    port->setDeleteCaption(BusyCaption);
+    port->setDeleteCaption(ShownText(BusyText));
     BeginLongWork();
     int r = 1;
     for (int i = (int)core->resultCount - 1; i >= 0; i--) {
@@ -456,7 +456,7 @@ void DeleteFolders(int which)
         r = PumpMessages();
         if (r <= 0) break;
     }
-    port->setDeleteCaption(DeleteCaption);
+    port->setDeleteCaption(ShownText(DeleteText));
     EndLongWork();
     if (r < 0) return;
     UpdateStatus(StatusRecount);

@@ -96,7 +96,7 @@ void RunSearch()
     int start = WalkStart(core->pathBuffer, length, &port->rules);
     core->walkStart = start;
     BeginLongWork();
-    port->setSearchCaption(BusyCaption);
+    port->setSearchCaption(ShownText(BusyText));
     core->scanDepth = 0;
     core->walkPlan = SearchPlan(&core->settings, &port->rules, &core->junkList);
     core->walkPlan.oneVolume = core->stayOnVolume;
@@ -104,7 +104,7 @@ void RunSearch()
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
-    port->setSearchCaption(SearchCaption);
+    port->setSearchCaption(ShownText(SearchText));
     if (rc == 1 || core->resultCount != 0) {
         KeepSearchedText(length, start);
         PushHistory(core->historyText);

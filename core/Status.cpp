@@ -4,11 +4,11 @@
 
 void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t second)
 {
-    char* out = AppendDecimal(text, first, 1);
-    out = AppendText(out, " / ");
-    out = AppendDecimal(out, second, 1);
-    out = AppendText(out, " Folders");
-    *out = 0;
+    char numbers[2][DecimalDigitsMax + 1];
+    *AppendDecimal(numbers[0], first, 1) = 0;
+    *AppendDecimal(numbers[1], second, 1) = 0;
+    const char* values[] = { numbers[0], numbers[1] };
+    FillText(text, StatusTextSize, ShownText(FolderCountsStatus), values, 2, "\n");
 }
 
 void FormatMovedCount(char text[StatusTextSize], uint32_t count)
@@ -53,7 +53,7 @@ void UpdateStatus(StatusMode mode)
         core->selectedCount = 0;
         core->foundFolders = 0;
         core->maxTextWidth = 0;
-        AppendText(text, NotYetText)[0] = 0;
+        AppendWithin(text, text + StatusTextSize - 1, ShownText(NotYetStatus))[0] = 0;
     } else {
         if (mode == StatusRecount) core->resultCount = (uint32_t)port->listCount();
         if (core->resultCount != 0) {
@@ -66,7 +66,7 @@ void UpdateStatus(StatusMode mode)
             }
         } else {
             core->selectedCount = 0;
-            AppendText(text, NoFolderText)[0] = 0;
+            AppendWithin(text, text + StatusTextSize - 1, ShownText(NoFolderStatus))[0] = 0;
         }
     }
     port->setStatus(text);

@@ -16,11 +16,23 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <string.h>
 
-static void OpenFolder(const char* path) { OpenWithDesktop(QByteArray(path)); }
-static void RevealFolder(const char* path) { RevealInFileManager(QByteArray(path)); }
+// Where nothing could open the folder, the window says so.
+static void OpenFolder(const char* path)
+{
+    if (!OpenWithDesktop(QByteArray(path))) app.window->reportNotOpened();
+}
+
+static void RevealFolder(const char* path)
+{
+    QPointer<MainWindow> window = app.window;
+    RevealInFileManager(QByteArray(path), [window] {
+        if (window) window->reportNotOpened();
+    });
+}
 
 // A zeroed block of size bytes for the copied text.
 static char* BeginClipboardText(int size)
@@ -73,9 +85,11 @@ static void OpenHelp()
     if (!index.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(index));
 }
 
+// The About box, its title with the version as its text writes it.
 static void ShowAbout()
 {
-    QMessageBox box(QMessageBox::NoIcon, AboutTitle, AboutText(), QMessageBox::Ok, app.window);
+    const QString title = QString(ProgramName) + ' ' + APP_VERSION_TEXT;
+    QMessageBox box(QMessageBox::NoIcon, title, QString::fromUtf8(AboutText()), QMessageBox::Ok, app.window);
     app.window->placeDialog(&box);
     box.exec();
 }

@@ -101,7 +101,10 @@ static void MakeSettingsFolder()
 // it is never empty on the way.
 static void RewriteInPlace(int fd, const uint8_t* data, int size)
 {
-    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data, size)) ftruncate(fd, size);
+    if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, data, size)) return;
+    // A file that can't be cut keeps its old tail behind the new bytes; the
+    // history's reader takes what it can of it.
+    if (ftruncate(fd, size) != 0) return;
 }
 
 // Writes the file at path whole: a new file beside it, then renamed over

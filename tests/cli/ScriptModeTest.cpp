@@ -223,7 +223,7 @@ TEST_F(ScriptMode, FoldersThatChangeOnTheWayAreLeft)
             if (strcmp(step, c.step) != 0 || calls++ != 0) return;
             if (c.link) {
                 rename(At("tree/b").c_str(), At("moved").c_str());
-                symlink(At("other").c_str(), At("tree/b").c_str());
+                EXPECT_EQ(symlink(At("other").c_str(), At("tree/b").c_str()), 0);
             } else {
                 MakeFile("tree/b/new");
             }

@@ -11,8 +11,8 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import (SETTINGS_NAME, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins, run_to_end,
-                           twin_intact, wait_until)
+from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins,
+                           run_to_end, twin_intact, wait_until)
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
@@ -162,7 +162,7 @@ class ScriptModeTest(unittest.TestCase):
                        b"-0, --null", b"Exit status"):
             self.assertIn(option, usage.stdout)
         self.assertIn(b"--list FOLDER", run_to_end(self.scratch, ["--help"]).stdout)
-        self.assertRegex(self.run_script("--delete", "--version").stdout, rb"^quarnevix [0-9.]+\n$")
+        self.assertEqual(self.run_script("--delete", "--version").stdout, VERSION_ANSWER)
 
     def test_odd_names_exact_in_a_pipe_and_visible_on_a_terminal(self):
         make_tree(self.tree, empty=[name for name, _ in ODD_NAMES])
