@@ -13,10 +13,10 @@ void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t seco
 
 void FormatMovedCount(char text[StatusTextSize], uint32_t count)
 {
-    char* out = AppendDecimal(text, count, 1);
-    out = AppendText(out, " ");
-    out = AppendText(out, MovedText);
-    *out = 0;
+    char number[DecimalDigitsMax + 1];
+    *AppendDecimal(number, count, 1) = 0;
+    const char* values[] = { number };
+    FillText(text, StatusTextSize, ShownText(MovedStatus), values, 1, "\n");
 }
 
 // 1 when the counts are of folders, not lines: Nested folders is on.

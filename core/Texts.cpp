@@ -18,6 +18,13 @@ static const char* const fixedTexts[TextCount] = {
     CanceledText,
     "%1 / %2 Folders",
     PROGRAM_NAME " version %1\n\nFinds the empty folders under a folder and deletes them,\ninto the %2 or for good.",
+    nullptr,                    // the trash's name is the platform's
+    nullptr,                    // the folder dialog's title is Japanese
+    "%1 Moved",
+    "%1 Folders",
+    "Junk Files",
+    "With Ignore junk files, a folder that holds nothing but files of these names counts as empty. "
+    "One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.",
 };
 
 const char* OwnText(int id, const PathRules& rules)

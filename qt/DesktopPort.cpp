@@ -99,9 +99,9 @@ static void ShowAbout()
 static int ShowJunkDialog(char* text, int size)
 {
     QDialog dialog(app.window);
-    dialog.setWindowTitle(QString::fromUtf8(JunkDialogTitle));
+    dialog.setWindowTitle(QString::fromUtf8(ShownText(JunkDialogTitle)));
     QVBoxLayout layout(&dialog);
-    QLabel intro(QString::fromUtf8(JunkDialogText), &dialog);
+    QLabel intro(QString::fromUtf8(ShownText(JunkDialogText)), &dialog);
     intro.setWordWrap(true);
     QPlainTextEdit names(QString::fromUtf8(text), &dialog);
     names.setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -56,6 +56,25 @@ into the %2 or for good.</translation>
         <translation>Folder to search</translation>
     </message>
     <message>
+        <source>%1 Moved</source>
+        <extracomment>The status line after a deletion: %1 lines left because their folders moved.</extracomment>
+        <translation>%1 Moved</translation>
+    </message>
+    <message>
+        <source>%1 Folders</source>
+        <extracomment>The times tip of a line that stands for more than one folder: %1 of them.</extracomment>
+        <translation>%1 Folders</translation>
+    </message>
+    <message>
+        <source>Junk Files</source>
+        <extracomment>The title of the junk list's dialog.</extracomment>
+        <translation>Junk Files</translation>
+    </message>
+    <message>
+        <source>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</source>
+        <translation>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</translation>
+    </message>
+    <message>
         <source>One Stage</source>
         <translation>One Stage</translation>
     </message>
@@ -140,6 +159,18 @@ into the %2 or for good.</translation>
     <message>
         <source>&amp;Tip Time</source>
         <translation>&amp;Tip Time</translation>
+    </message>
+    <message>
+        <source>Ignore &amp;junk files</source>
+        <translation>Ignore &amp;junk files</translation>
+    </message>
+    <message>
+        <source>&amp;Nested folders</source>
+        <translation>&amp;Nested folders</translation>
+    </message>
+    <message>
+        <source>Junk &amp;Files...</source>
+        <translation>Junk &amp;Files...</translation>
     </message>
     <message>
         <source>Hel&amp;p</source>

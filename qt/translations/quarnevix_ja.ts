@@ -56,6 +56,25 @@ into the %2 or for good.</source>
         <translation>検索フォルダー</translation>
     </message>
     <message>
+        <source>%1 Moved</source>
+        <extracomment>The status line after a deletion: %1 lines left because their folders moved.</extracomment>
+        <translation>%1 件 移動済み</translation>
+    </message>
+    <message>
+        <source>%1 Folders</source>
+        <extracomment>The times tip of a line that stands for more than one folder: %1 of them.</extracomment>
+        <translation>%1 フォルダー</translation>
+    </message>
+    <message>
+        <source>Junk Files</source>
+        <extracomment>The title of the junk list's dialog.</extracomment>
+        <translation>不要ファイル</translation>
+    </message>
+    <message>
+        <source>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</source>
+        <translation>「不要ファイルを無視」のとき、これらの名前のファイルしかないフォルダーは空と見なします。1行に1つの名前。* で終わる名前は、その前までで始まるすべての名前を表します。大文字と小文字は区別しません。</translation>
+    </message>
+    <message>
         <source>One Stage</source>
         <translation>1階層</translation>
     </message>
@@ -140,6 +159,18 @@ into the %2 or for good.</source>
     <message>
         <source>&amp;Tip Time</source>
         <translation>日時を表示(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Ignore &amp;junk files</source>
+        <translation>不要ファイルを無視(&amp;J)</translation>
+    </message>
+    <message>
+        <source>&amp;Nested folders</source>
+        <translation>入れ子のフォルダー(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Junk &amp;Files...</source>
+        <translation>不要ファイル(&amp;F)...</translation>
     </message>
     <message>
         <source>Hel&amp;p</source>

@@ -270,12 +270,11 @@ TEST_F(ScriptMode, ADeletionActsOnlyInsideTheFolderSearched)
             ScriptRun run = RunScript({ "--delete", mode, At("tree") }, [&](const char* step) {
                 if (strcmp(step, "openDeletion") != 0 || swapped) return;
                 swapped = true;
-                if (c.link) {
-                    rename(replaced.c_str(), At("old").c_str());
-                    symlink(twin.c_str(), replaced.c_str());
-                } else {
-                    renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE);
-                }
+                // The child ends with a test's failure unless the swap is made.
+                bool done = c.link ? rename(replaced.c_str(), At("old").c_str()) == 0
+                                         && symlink(twin.c_str(), replaced.c_str()) == 0
+                                   : renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE) == 0;
+                if (!done) _exit(ChildCannotDrop);
             });
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");

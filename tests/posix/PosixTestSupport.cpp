@@ -21,7 +21,9 @@ static void RemoveTreeAt(int dirFd, const char* name)
         unlinkat(dirFd, name, 0);
         return;
     }
-    fchmodat(dirFd, name, 0700, 0);
+    // A folder whose mode can't be changed is opened all the same.
+    int modeChanged = fchmodat(dirFd, name, 0700, 0);
+    (void)modeChanged;
     int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         std::vector<std::string> names;
