@@ -4,6 +4,7 @@
 #include "../posix/PosixTestSupport.h"
 #include "../../cli/ScriptMode.h"
 #include "../../cli/ScriptState.h"
+#include "../shared/PortEntries.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -425,6 +426,13 @@ TEST_F(ScriptMode, InterruptStopsAtTheNextFolder)
                 if (!Exists("tree/" + std::to_string(i))) MakeFolder("tree/" + std::to_string(i));
         }
     }
+}
+
+// Every entry the core calls is filled, by the same part lists as the
+// window shells' ports.
+TEST(ScriptPort, FillsEveryEntry)
+{
+    EXPECT_EQ(EmptyPortEntries(*ScriptPort()), std::vector<size_t>());
 }
 
 }  // namespace
