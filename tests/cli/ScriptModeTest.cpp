@@ -94,19 +94,6 @@ int SeamTrashDeletion(void* folder)
     return real.trashDeletion(folder);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str())) {
-        while (struct dirent* entry = readdir(listing))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -321,7 +308,7 @@ TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
         });
         ASSERT_EQ(killed.signal, SIGKILL);
         // What is left names the folder its file belongs to, or is the folder as it was.
-        std::vector<std::string> left = NamesIn(At("tree"));
+        std::vector<std::string> left = EntriesIn(At("tree"));
         for (const std::string& name : left)
             EXPECT_TRUE(name == "v1" || name == ".quarnevix-v1") << name;
         EXPECT_EQ(Exists("tree/v1"), c.folderThere);
