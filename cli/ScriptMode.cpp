@@ -4,6 +4,7 @@
 #include "../core/Delete.h"
 #include "../core/LongWork.h"
 #include "../core/Search.h"
+#include "../core/Texts.h"
 #include "../posix/FolderInfo.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <errno.h>
@@ -33,7 +34,7 @@ static int Answer(const ScriptArguments& arguments)
         fputs(ScriptUsageText, stdout);
         return ExitDone;
     case ScriptVersion:
-        printf("quarnevix %s\n", APP_VERSION_TEXT);
+        printf("quarnevix %s\n%s", APP_VERSION_TEXT, VersionNotice);
         return ExitDone;
     case ScriptBad:
         fputs("quarnevix: ", stderr);
@@ -100,8 +101,7 @@ static int HoldFolder()
     }
     script.heldStart.volume = st.st_dev;
     script.heldStart.file = st.st_ino;
-    const ScriptArguments& asked = script.arguments;
-    if (asked.action != ScriptDelete || asked.dryRun || asked.noPreserveRoot) return 1;
+    if (script.arguments.action != ScriptDelete || script.arguments.noPreserveRoot) return 1;
     char real[PATH_MAX];
     if (!realpath(script.folder, real) || !IsPreservedFolder(real)) return 1;
     if (strcmp(real, "/") == 0) fputs("quarnevix: it is dangerous to delete in '/'\n", stderr);
@@ -133,7 +133,7 @@ static void TakeGivenPath(const char* given, int givenLength)
         script.failed = 1;
         return;
     }
-    script.lines.push_back(ScriptLine{ script.text.size(), length, 1, LineOrigin() });
+    script.lines.push_back(ScriptLine{ script.text.size(), length, 1, LineFolder() });
     script.text.append(path, (size_t)length);
 }
 
@@ -223,6 +223,12 @@ int RunScriptMode(int argc, char** argv)
     script.settings.oneStage = (uint32_t)arguments.oneStage;
     script.settings.dsktpIni = (uint32_t)arguments.dsktpIni;
     script.settings.recycle = (uint32_t)arguments.trash;
+    script.settings.nested = (uint32_t)arguments.nested;
+    script.settings.ignoreJunk = (uint32_t)(arguments.junkDefault || arguments.junkCount > 0);
+    script.junkList.count = 0;
+    if (arguments.junkDefault) SetDefaultJunkList(&script.junkList);
+    for (int i = 0; i < arguments.junkCount; i++)
+        AddJunkName(&script.junkList, arguments.junkNames[i], strlen(arguments.junkNames[i]));
     script.keepLines = arguments.action == ScriptDelete;
 
     script.stayOnVolume = arguments.oneFileSystem;

@@ -113,7 +113,7 @@ static void ReportSkippedLong(const Outcome* outcome)
     std::string path(outcome->path, (size_t)outcome->length);
     path += '/';
     path += outcome->name;
-    ReportPath(path.data(), (int)path.size(), "skipped: its path is longer than %d bytes", PosixRules.pathLimit - 1);
+    ReportPath(path.data(), (int)path.size(), "skipped: its path is longer than %d bytes", PosixRules.pathLimit);
     script.failed = 1;
 }
 
@@ -128,7 +128,7 @@ Port* ScriptFileCalls()
 
 // A found folder is printed at once, or kept for the deletion with the
 // walk's start and where it stood.
-static int ListAppend(const char* text, int length, const LineOrigin* origin)
+static int ListAppend(const char* text, int length, const LineFolder* origin)
 {
     if (!script.keepLines) {
         PrintPath(text, length);
@@ -142,11 +142,16 @@ static int ListAppend(const char* text, int length, const LineOrigin* origin)
 // 1 when index names a kept line.
 static int IsLine(int index) { return index >= 0 && (size_t)index < script.lines.size(); }
 
-static int ListOrigin(int index, LineOrigin* origin)
+static int ListFolder(int index, LineFolder* origin)
 {
     if (!IsLine(index)) return 0;
     *origin = script.lines[(size_t)index].origin;
     return 1;
+}
+
+static void ListSetFolders(int index, uint32_t folders)
+{
+    if (IsLine(index)) script.lines[(size_t)index].origin.folders = folders;
 }
 
 static int ListCount() { return script.keepLines ? (int)script.lines.size() : script.listed; }
@@ -286,9 +291,12 @@ static void RequestClose() {}
 static void OpenHelp() {}
 static void ShowAbout() {}
 
-// Settings are neither read nor written.
+// Settings and the junk list's file are neither read nor written.
 static int ReadSettingsFile(uint8_t*, int) { return -1; }
 static int WriteSettingsFile(const uint8_t*, int) { return 0; }
+static int ReadJunkFile(uint8_t*, int) { return -1; }
+static int WriteJunkFile(const uint8_t*, int) { return 0; }
+static int ShowJunkDialog(char*, int) { return 0; }
 
 void FillFilesPort(Port* table)
 {

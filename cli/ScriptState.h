@@ -13,7 +13,7 @@ struct ScriptLine {
     size_t offset;
     int length;
     int selected;
-    LineOrigin origin;
+    LineFolder origin;
 };
 
 struct ScriptState : CoreState {

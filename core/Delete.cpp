@@ -37,24 +37,50 @@ static void NoteReason(int reason, LeftWhy* why)
     why->error = 0;
 }
 
+// The options the deletion judges by: as the settings are now.
+static SearchOptions DeletionOptions()
+{
+    return OptionsOf(&core->settings, &core->junkList);
+}
+
+// 1 when the nested rule judges subfolders: the options have it, and not
+// the Dsktp.ini search, whose rule stays its own.
+static int JudgesSubfolders(const SearchOptions* options)
+{
+    return options->nested && !options->dsktpIni;
+}
+
 // 1 when the folder, read now through its handle, still holds what the
-// search found in it; the tally keeps the name of its one file. A folder
-// that can't be listed to its end does not qualify.
-static int StillQualifies(void* folder, FolderTally* tally, LeftWhy* why)
+// search found in it; the tally keeps the name of its one file. With
+// nested, each subfolder is judged the same way, opened through its
+// parent's handle. A folder that can't be listed to its end does not
+// qualify.
+static int StillQualifies(void* folder, const SearchOptions* options, FolderTally* tally, LeftWhy* why)
 {
     void* listing = port->listDeletion(folder);
     if (!listing) {
         NoteFault(folder, why);
         return 0;
     }
-    SearchOptions options = OptionsOf(&core->settings);
     StartTally(tally);
     FolderEntry entry;
     int step = ListingEntry;
+    // A second entry settles any verdict: no folder the search is after has two.
     while (tally->entries < 2 && (step = port->nextEntry(listing, &entry)) == ListingEntry) {
         if (entry.isFolder && IsDotEntry(entry.name)) continue;
-        if (entry.isFolder) tally->entries++;
-        else CountFileEntry(tally, entry.name, &options);
+        if (!entry.isFolder) {
+            CountFileEntry(tally, entry.name, entry.isFile, options);
+            continue;
+        }
+        if (!JudgesSubfolders(options)) {
+            tally->entries++;
+            continue;
+        }
+        void* child = port->openDeletionChild(folder, entry.name);
+        FolderTally below;
+        int qualifies = child && StillQualifies(child, options, &below, why);
+        if (child) port->closeDeletion(child);
+        CountFolderEntry(tally, qualifies, qualifies ? FoldersFound(&below) : 0, options);
     }
     tally->complete = tally->entries >= 2 || step == ListingEnd;
     port->closeListing(listing);
@@ -62,22 +88,19 @@ static int StillQualifies(void* folder, FolderTally* tally, LeftWhy* why)
         NoteReason(LeftUnreadable, why);
         return 0;
     }
-    int qualifies = IsFolderFound(tally, &options);
+    int qualifies = IsFolderFound(tally, options);
     if (!qualifies) NoteReason(LeftNotEmpty, why);
     return qualifies;
 }
 
-// Deletes the desktop.ini-only folder for good so that a folder that stays
-// always keeps its file, and a stop at any moment leaves it findable: the
-// file is set aside in the folder's set-aside folder beside it, the folder
-// removed (which the file system refuses if anything has reached it), and
-// the file deleted only once the folder is gone; else it goes back in.
-static int DeleteDesktopIniFolder(void* folder, const FolderTally* tally, LeftWhy* why)
+// Removes the checked folder whose files were set aside (its desktop.ini,
+// or its junk files) into the folder's set-aside folder beside it, so that
+// a folder that stays always keeps them and a stop at any moment leaves
+// them findable: the folder is removed (which the file system refuses if
+// anything has reached it), and the files are deleted only once the folder
+// is gone; else they go back in.
+static int RemoveSetAsideFolder(void* folder, LeftWhy* why)
 {
-    if (!port->setAsideFile(folder, tally->firstFileName)) {
-        NoteFault(folder, why);
-        return DeleteFailed;
-    }
     if (port->removeDeletion(folder) && port->deletionGone(folder)) {
         port->dropSetAside(folder);
         return DeleteDone;
@@ -87,10 +110,101 @@ static int DeleteDesktopIniFolder(void* folder, const FolderTally* tally, LeftWh
     return DeleteFailed;
 }
 
-// Moves the checked folder into the trash. Only a folder that still
-// qualifies once it is there counts as done; one that took in something on
-// the way goes back to its place.
-static int TrashCheckedFolder(void* folder, LeftWhy* why)
+// Removes the opened folder, whose entries are junk files only, for good:
+// its listing read once more, each junk file set aside as it stands then,
+// and the folder removed. An entry that is no junk file keeps it.
+static int RemoveJunkFolder(void* folder, const SearchOptions* options, LeftWhy* why)
+{
+    void* listing = port->listDeletion(folder);
+    if (!listing) {
+        NoteFault(folder, why);
+        return DeleteFailed;
+    }
+    // The listing keeps its names while it is open; each is set aside there.
+    FolderEntry entry;
+    int step;
+    int outcome = DeleteDone;
+    while (outcome == DeleteDone && (step = port->nextEntry(listing, &entry)) == ListingEntry) {
+        if (entry.isFolder && IsDotEntry(entry.name)) continue;
+        if (!IsIgnoredJunk(entry.name, entry.isFile, options)) {
+            NoteReason(LeftNotEmpty, why);
+            outcome = DeleteFailed;
+        } else if (!port->setAsideFile(folder, entry.name)) {
+            NoteFault(folder, why);
+            outcome = DeleteFailed;
+        }
+    }
+    if (outcome == DeleteDone && step != ListingEnd) {
+        NoteReason(LeftUnreadable, why);
+        outcome = DeleteFailed;
+    }
+    port->closeListing(listing);
+    if (outcome == DeleteDone) return RemoveSetAsideFolder(folder, why);
+    port->putBackFile(folder);
+    return DeleteFailed;
+}
+
+// Deletes the opened folder's tree for good from the bottom up, each
+// folder judged through its handle at its own moment and removed only once
+// nothing but junk files is left in it; a folder that gained anything stays,
+// and with it every folder above it, while the ones removed below it stay
+// removed. Counts the folders removed in *removed.
+static int RemoveTree(void* folder, const SearchOptions* options, uint32_t* removed, LeftWhy* why)
+{
+    void* listing = port->listDeletion(folder);
+    if (!listing) {
+        NoteFault(folder, why);
+        return DeleteFailed;
+    }
+    int whole = 1, junk = 0;
+    FolderEntry entry;
+    int step;
+    while ((step = port->nextEntry(listing, &entry)) == ListingEntry) {
+        if (entry.isFolder && IsDotEntry(entry.name)) continue;
+        if (!entry.isFolder) {
+            if (IsIgnoredJunk(entry.name, entry.isFile, options)) {
+                junk = 1;
+            } else {
+                NoteReason(LeftNotEmpty, why);
+                whole = 0;
+            }
+            continue;
+        }
+        if (!JudgesSubfolders(options)) {
+            NoteReason(LeftNotEmpty, why);
+            whole = 0;
+            continue;
+        }
+        void* child = port->openDeletionChild(folder, entry.name);
+        if (!child) {
+            NoteFault(nullptr, why);
+            whole = 0;
+            continue;
+        }
+        if (RemoveTree(child, options, removed, why) != DeleteDone) whole = 0;
+        port->closeDeletion(child);
+    }
+    port->closeListing(listing);
+    if (step != ListingEnd) NoteReason(LeftUnreadable, why);
+    if (!whole || step != ListingEnd) return DeleteFailed;
+    int outcome;
+    if (junk) {
+        outcome = RemoveJunkFolder(folder, options, why);
+    } else if (port->removeDeletion(folder)) {
+        // Removing an empty folder for good is its own check.
+        outcome = DeleteDone;
+    } else {
+        NoteFault(folder, why);
+        outcome = DeleteFailed;
+    }
+    if (outcome == DeleteDone) (*removed)++;
+    return outcome;
+}
+
+// Moves the checked folder into the trash, with all it holds as one item.
+// Only a folder that still qualifies once it is there counts as done; one
+// that took in something on the way goes back to its place, whole.
+static int TrashCheckedFolder(void* folder, const SearchOptions* options, LeftWhy* why)
 {
     int step = port->trashDeletion(folder);
     if (step == TrashHandedOver) {
@@ -103,27 +217,44 @@ static int TrashCheckedFolder(void* folder, LeftWhy* why)
         return DeleteFailed;
     }
     FolderTally tally;
-    if (StillQualifies(folder, &tally, why)) return DeleteDone;
+    if (StillQualifies(folder, options, &tally, why)) return DeleteDone;
     NoteReason(port->untrashDeletion(folder) ? LeftNotEmpty : LeftInTrash, why);
     return DeleteFailed;
 }
 
 // Sends the opened folder to the recycle bin or deletes it for good, but
-// only while it still qualifies.
-static int DeleteQualifyingFolder(void* folder, LeftWhy* why)
+// only while it still qualifies. *removed counts the folders removed.
+static int DeleteQualifyingFolder(void* folder, uint32_t* removed, LeftWhy* why)
 {
+    SearchOptions options = DeletionOptions();
     int recycle = OptionOn(core->settings.recycle) && !port->insideTrash(folder);
+    FolderTally tally;
+    if (recycle) {
+        if (!StillQualifies(folder, &options, &tally, why)) return DeleteFailed;
+        int outcome = TrashCheckedFolder(folder, &options, why);
+        if (outcome == DeleteDone) *removed = FoldersFound(&tally);
+        return outcome;
+    }
+    if (options.dsktpIni) {
+        if (!StillQualifies(folder, &options, &tally, why)) return DeleteFailed;
+        if (!port->setAsideFile(folder, tally.firstFileName)) {
+            NoteFault(folder, why);
+            port->putBackFile(folder);
+            return DeleteFailed;
+        }
+        int outcome = RemoveSetAsideFolder(folder, why);
+        if (outcome == DeleteDone) *removed = 1;
+        return outcome;
+    }
+    if (options.ignoreJunk || options.nested) return RemoveTree(folder, &options, removed, why);
     // Removing an empty folder for good is its own check: the file system
     // refuses a folder that is not empty, whatever reached it and whenever.
-    if (!recycle && !core->settings.dsktpIni) {
-        if (port->removeDeletion(folder)) return DeleteDone;
-        NoteFault(folder, why);
-        return DeleteFailed;
+    if (port->removeDeletion(folder)) {
+        *removed = 1;
+        return DeleteDone;
     }
-    FolderTally tally;
-    if (!StillQualifies(folder, &tally, why)) return DeleteFailed;
-    if (recycle) return TrashCheckedFolder(folder, why);
-    return DeleteDesktopIniFolder(folder, &tally, why);
+    NoteFault(folder, why);
+    return DeleteFailed;
 }
 
 // Tells the shell that the folder of line index (its text in pathBuffer,
@@ -157,7 +288,7 @@ static void TellAside(int kind, int length)
 // Opens the folder pathBuffer[0..length) names for its deletion, with its
 // first startLength bytes the walk's start and where it stood; two NULs
 // are written behind it.
-static void* OpenFolderAt(int length, int startLength, const LineOrigin* origin)
+static void* OpenFolderAt(int length, int startLength, const LineFolder* origin)
 {
     char* path = core->pathBuffer;
     path[length] = 0;
@@ -189,8 +320,8 @@ static void* OpenLineFolder(int index, int* length, LeftWhy* why)
 {
     *length = port->listText(index, core->pathBuffer, port->rules.pathLimit + 1);
     if (*length <= 0) return nullptr;
-    LineOrigin origin = {};
-    if (!port->listOrigin(index, &origin)) origin = LineOrigin();
+    LineFolder origin = {};
+    if (!port->listFolder(index, &origin)) origin = LineFolder();
     void* folder = OpenFolderAt(*length, LineStart(core->pathBuffer, *length), &origin);
     if (!folder) NoteFault(nullptr, why);
     return folder;
@@ -213,8 +344,9 @@ int LineFolderQualifies(int index)
         return 0;
     }
     RestoreAsideOf(folder, length);
+    SearchOptions options = DeletionOptions();
     FolderTally tally;
-    int qualifies = StillQualifies(folder, &tally, &why);
+    int qualifies = StillQualifies(folder, &options, &tally, &why);
     port->closeDeletion(folder);
     if (!qualifies) TellLeft(index, length, &why);
     return qualifies;
@@ -227,8 +359,8 @@ int MeetSetAsideFolder(int end, const char* name, int length, const FolderId* pa
     char* path = core->pathBuffer;
     char aside[PathCapacity];
     memcpy(aside, name, (size_t)length + 1);
-    const LineOrigin unknown = {};
-    LineOrigin origin = {};
+    const LineFolder unknown = {};
+    LineFolder origin = {};
     origin.parent = *parent;
     // The folder the files came from, beside its set-aside folder.
     int folderLength = end + 1 + length - prefix;
@@ -245,7 +377,7 @@ int MeetSetAsideFolder(int end, const char* name, int length, const FolderId* pa
         memcpy(path + end + 1, aside, (size_t)length + 1);
         void* opened = OpenFolderAt(end + 1 + length, core->walkStart, &origin);
         if (opened) {
-            gone = port->finishSetAside(opened);
+            gone = port->finishSetAside(opened, &core->junkList);
             port->closeDeletion(opened);
         }
         memcpy(path + end + 1, aside + prefix, (size_t)(length - prefix));
@@ -268,9 +400,14 @@ static int DeleteLine(int index)
         return length;
     }
     RestoreAsideOf(folder, length);
-    int outcome = DeleteQualifyingFolder(folder, &why);
+    uint32_t removed = 0;
+    int outcome = DeleteQualifyingFolder(folder, &removed, &why);
     port->closeDeletion(folder);
     if (outcome == DeleteFailed) {
+        // The folders removed below a folder that stays are gone: its line stands for fewer.
+        LineFolder line = {};
+        if (removed && port->listFolder(index, &line) && line.folders > removed)
+            port->listSetFolders(index, line.folders - removed);
         TellLeft(index, length, &why);
         return length;
     }
@@ -305,7 +442,7 @@ void DeleteFolders(int which)
         return;
     }
     if (core->resultCount == 0) return;
-    port->setDeleteCaption(BusyCaption);
+    port->setDeleteCaption(ShownText(BusyText));
     BeginLongWork();
     int r = 1;
     for (int i = (int)core->resultCount - 1; i >= 0; i--) {
@@ -313,7 +450,7 @@ void DeleteFolders(int which)
         r = PumpMessages();
         if (r <= 0) break;
     }
-    port->setDeleteCaption(DeleteCaption);
+    port->setDeleteCaption(ShownText(DeleteText));
     EndLongWork();
     if (r < 0) return;
     UpdateStatus(StatusRecount);

@@ -11,6 +11,7 @@
 struct FolderEntry {
     const char* name;
     int isFolder;           // 1 for a folder the walk may enter; links are plain entries
+    int isFile;             // 1 for a regular file: not a folder, a link, a device or a pipe
 };
 
 // Who a folder is, as its file system knows it: the same two numbers for
@@ -21,11 +22,13 @@ struct FolderId {
     uint64_t file;
 };
 
-// Where a result line's folder stood when the search found it: the folder
-// that held it, and the folder itself. A member all 0: not known.
-struct LineOrigin {
+// A result line's folder as the search found it: the folder that held it
+// and the folder itself (a member all 0: not known), and how many folders
+// the line stands for, itself and the empty ones below it.
+struct LineFolder {
     FolderId parent;
     FolderId folder;
+    uint32_t folders;
 };
 
 // A result line to delete the folder of: path[0..length), two NULs behind
@@ -38,7 +41,7 @@ struct DeletionLine {
     int length;
     int startLength;
     FolderId start;
-    LineOrigin origin;
+    LineFolder origin;
 };
 
 // Why a line's folder was not deleted.
@@ -155,6 +158,10 @@ struct Port {
     void* (*openDeletion)(const DeletionLine* line);
     void* (*listDeletion)(void* folder);                     // read now, through the handle; NULL unreadable.
                                                              // nextEntry and closeListing serve it
+    void* (*openDeletionChild)(void* folder, const char* name);
+                                                             // its subfolder name, opened through its handle,
+                                                             // never through a link, as one more folder open
+                                                             // for deletion; NULL none (deletionFault(NULL))
     int (*insideTrash)(void* folder);                        // 1 inside a recycle bin: it can't take it again
     int (*removeDeletion)(void* folder);                     // 1 removed: it was the folder opened, and empty
     int (*trashDeletion)(void* folder);                      // a TrashStep
@@ -166,8 +173,9 @@ struct Port {
     void (*dropSetAside)(void* folder);                      // the files set aside are deleted, and their folder
     int (*restoreSetAside)(void* folder);                    // an AsideStep: a stopped deletion's set-aside
                                                              // folder beside it, its files put back
-    int (*finishSetAside)(void* aside);                      // the set-aside folder opened (its folder is gone):
-                                                             // its files and itself deleted; 1 done
+    int (*finishSetAside)(void* aside, const JunkList* junk);// the set-aside folder opened (its folder is gone):
+                                                             // its files (each a set-aside name, SetAside.h)
+                                                             // and itself deleted; 1 done
     int (*deletionGone)(void* folder);                       // 1 when the folder is no longer on disk
     int (*deletionFault)(void* folder, int* error);          // a LeftReason for the last step that failed, of
                                                              // folder or (NULL) of the last openDeletion; the
@@ -175,9 +183,10 @@ struct Port {
     void (*closeDeletion)(void* folder);
 
     // The result list: lines of bytes, one selection flag each, in the order added.
-    int (*listAppend)(const char* text, int length, const LineOrigin* origin);
+    int (*listAppend)(const char* text, int length, const LineFolder* origin);
                                                              // index of the new line, negative on failure
-    int (*listOrigin)(int index, LineOrigin* origin);         // 1 with where the line's folder stood; 0 not known
+    int (*listFolder)(int index, LineFolder* folder);         // 1 with what the line's folder is; 0 not known
+    void (*listSetFolders)(int index, uint32_t folders);     // the line stands for this many folders now
     int (*listCount)();
     int (*listTextLength)(int index);                        // negative when there is no such line
     int (*listText)(int index, char* buffer, int size);      // length; negative: no line, or it does not fit
@@ -239,4 +248,8 @@ struct Port {
     void (*showAbout)();
     int (*readSettingsFile)(uint8_t* buffer, int size);      // bytes read; negative when it can't be opened
     int (*writeSettingsFile)(const uint8_t* data, int size); // 1 when it could be opened
+    int (*readJunkFile)(uint8_t* buffer, int size);          // the junk list's file beside the settings file,
+    int (*writeJunkFile)(const uint8_t* data, int size);     // as the two above
+    int (*editJunkList)(char* text, int size);               // the junk list's dialog, the list's text in text;
+                                                             // 1 with the text the user made of it (NUL ended)
 };

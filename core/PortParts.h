@@ -37,6 +37,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(folderTimes, FolderTimesOf)       \
     ENTRY(openDeletion, OpenDeletion)       \
     ENTRY(listDeletion, ListDeletion)       \
+    ENTRY(openDeletionChild, OpenChild)     \
     ENTRY(insideTrash, InsideTrash)         \
     ENTRY(removeDeletion, RemoveDeletion)   \
     ENTRY(trashDeletion, TrashDeletion)     \
@@ -53,7 +54,9 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // The settings file.
 #define SETTINGS_FILE_PORT_ENTRIES(ENTRY)       \
     ENTRY(readSettingsFile, ReadSettingsFile)   \
-    ENTRY(writeSettingsFile, WriteSettingsFile)
+    ENTRY(writeSettingsFile, WriteSettingsFile) \
+    ENTRY(readJunkFile, ReadJunkFile)           \
+    ENTRY(writeJunkFile, WriteJunkFile)
 
 // Folders, the deletion and the settings file.
 #define FILES_PORT_ENTRIES(ENTRY) \
@@ -64,7 +67,8 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // buttons and check boxes, the stacking order and the times tip.
 #define CONTROLS_PORT_ENTRIES(ENTRY)              \
     ENTRY(listAppend, ListAppend)                 \
-    ENTRY(listOrigin, ListOrigin)                 \
+    ENTRY(listFolder, ListFolder)                 \
+    ENTRY(listSetFolders, ListSetFolders)         \
     ENTRY(listCount, ListCount)                   \
     ENTRY(listTextLength, ListTextLength)         \
     ENTRY(listText, ListText)                     \
@@ -119,4 +123,5 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(chooseFolder, ChooseFolder)                 \
     ENTRY(requestClose, RequestClose)                 \
     ENTRY(openHelp, OpenHelp)                         \
-    ENTRY(showAbout, ShowAbout)
+    ENTRY(showAbout, ShowAbout)                       \
+    ENTRY(editJunkList, ShowJunkDialog)

@@ -3,6 +3,7 @@
 //   quarnevix --delete [OPTION]... FOLDER
 //   quarnevix --delete --from - [OPTION]... [FOLDER]
 #pragma once
+#include "JunkList.h"
 
 enum ScriptAction {
     ScriptList = 0,         // prints the folders the search finds
@@ -22,7 +23,8 @@ enum ScriptProblem {
     ScriptTwoActions,       // both --list and --delete
     ScriptNeedsDelete,      // offending (--trash, --dry-run, --from) works with --delete only
     ScriptNeedsValue,       // offending is an option without its value
-    ScriptBadFrom           // offending is a --from value other than "-"
+    ScriptBadFrom,          // offending is a --from value other than "-"
+    ScriptBadJunk,          // offending is a --junk value that names no file, or one too many
 };
 
 struct ScriptArguments {
@@ -38,6 +40,10 @@ struct ScriptArguments {
     int fromInput;          // --from -: the paths to delete come from standard input
     int oneFileSystem;      // --one-file-system: the walk stays on FOLDER's file system
     int noPreserveRoot;     // --no-preserve-root: FOLDER may be "/" or a system's own folder
+    int nested;             // --nested: a folder of empty folders is one line for its tree
+    int junkDefault;        // --junk-default: junk files of the default list are ignored
+    const char* junkNames[JunkNamesMax];   // --junk NAME, each: junk files of that name are ignored
+    int junkCount;
 };
 
 // 1 when the command line asks for the program without a window: --list or

@@ -47,19 +47,22 @@ static void KeepSearchedText(int length, int start)
     text[length] = 0;
 }
 
-SearchOptions OptionsOf(const SettingsBlock* settings)
+SearchOptions OptionsOf(const SettingsBlock* settings, const JunkList* junk)
 {
     SearchOptions options = {};
     options.dsktpIni = settings->dsktpIni != 0;
     options.oneStage = settings->oneStage != 0;
+    options.ignoreJunk = OptionOn(settings->ignoreJunk) && junk;
+    options.nested = OptionOn(settings->nested);
+    options.junk = junk;
     return options;
 }
 
-WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules)
+WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules, const JunkList* junk)
 {
     WalkPlan plan = {};
     plan.rules = rules;
-    plan.options = OptionsOf(settings);
+    plan.options = OptionsOf(settings, junk);
     plan.deepestListed = plan.options.oneStage ? OneStageDeepest : 0;
     return plan;
 }
@@ -93,15 +96,15 @@ void RunSearch()
     int start = WalkStart(core->pathBuffer, length, &port->rules);
     core->walkStart = start;
     BeginLongWork();
-    port->setSearchCaption(BusyCaption);
+    port->setSearchCaption(ShownText(BusyText));
     core->scanDepth = 0;
-    core->walkPlan = SearchPlan(&core->settings, &port->rules);
+    core->walkPlan = SearchPlan(&core->settings, &port->rules, &core->junkList);
     core->walkPlan.oneVolume = core->stayOnVolume;
     port->beginWalk(&core->walkPlan);
     int rc = ScanFolder(start);
     EndLongWork();
     if (rc == -1) return;
-    port->setSearchCaption(SearchCaption);
+    port->setSearchCaption(ShownText(SearchText));
     if (rc == 1 || core->resultCount != 0) {
         KeepSearchedText(length, start);
         PushHistory(core->historyText);
@@ -122,7 +125,7 @@ static int IsBareRoot(const char* path, int end)
 
 // Appends the found folder in pathBuffer (end bytes) to the result list,
 // with where it stood.
-static void AddFoundFolder(int end, const LineOrigin* origin)
+static void AddFoundFolder(int end, const LineFolder* origin)
 {
     char* path = core->pathBuffer;
     int length = end;
@@ -134,6 +137,7 @@ static void AddFoundFolder(int end, const LineOrigin* origin)
     int index = port->listAppend(path, length, origin);
     if (index >= 0) {
         core->resultCount++;
+        core->foundFolders += origin->folders;
         port->listSetCaret(index);
         int width = port->listTextWidth(path, length);
         if (width > core->maxTextWidth) core->maxTextWidth = width;
@@ -171,10 +175,32 @@ static int IsOffVolume(const FolderId* folder)
     return core->walkPlan.oneVolume && core->scanDepth > 1 && folder->volume != core->walkStartId.volume;
 }
 
-// Walks the folder of pathBuffer[0..end), which parent holds (all 0 for
-// the walk's start).
-static int ScanFolderIn(int end, const FolderId* parent)
+// What the walk of one folder found: whether the folder qualifies, and the
+// folders it then stands for.
+struct ScanResult {
+    int qualifies;
+    uint32_t folders;
+};
+
+// With nested, a folder found takes the place of the lines of the folders
+// found below it: they are the lines added since its walk began, the last
+// ones of the list, standing for the folders its tally counted.
+static void TakeBackLinesBelow(uint32_t firstLine, const FolderTally* tally)
 {
+    while (core->resultCount > firstLine) {
+        int left = port->listRemove((int)core->resultCount - 1);
+        if (left < 0) break;
+        core->resultCount = (uint32_t)left;
+    }
+    core->foundFolders -= tally->nestedFolders;
+}
+
+// Walks the folder of pathBuffer[0..end), which parent holds (all 0 for
+// the walk's start); what it found in *result.
+static int ScanFolderIn(int end, const FolderId* parent, ScanResult* result)
+{
+    result->qualifies = 0;
+    result->folders = 0;
     int r = PumpMessages();
     if (r <= 0) return r;
     core->scanDepth++;
@@ -190,25 +216,27 @@ static int ScanFolderIn(int end, const FolderId* parent)
         path[end] = 0;
         return 1;
     }
-    LineOrigin origin = { *parent, {} };
-    port->listingFolder(listing, &origin.folder);
+    LineFolder found = { *parent, {}, 0 };
+    port->listingFolder(listing, &found.folder);
     if (core->scanDepth == 1) {
         // A start the shell held before the walk must be the one listed.
-        if (!SameFolder(&core->heldStart, &origin.folder)) {
+        if (!SameFolder(&core->heldStart, &found.folder)) {
             port->closeListing(listing);
             TellWalk(OutcomeUnlistable, end, 0, nullptr, LeftMoved);
             path[end] = 0;
             return 1;
         }
-        core->walkStartId = origin.folder;
+        core->walkStartId = found.folder;
     }
     // A folder on another volume is passed by as a plain entry.
-    if (IsOffVolume(&origin.folder)) {
+    if (IsOffVolume(&found.folder)) {
         port->closeListing(listing);
         path[end] = 0;
         return 1;
     }
 
+    const SearchOptions* options = &core->walkPlan.options;
+    uint32_t firstLine = core->resultCount;
     FolderTally tally;
     StartTally(&tally);
     FolderEntry entry;
@@ -216,27 +244,28 @@ static int ScanFolderIn(int end, const FolderId* parent)
     while ((step = port->nextEntry(listing, &entry)) == ListingEntry) {
         const char* name = entry.name;
         if (!entry.isFolder) {
-            CountFileEntry(&tally, name, &core->walkPlan.options);
+            CountFileEntry(&tally, name, entry.isFile, options);
             continue;
         }
         if (IsDotEntry(name)) continue;
         int length = (int)strlen(name);
         // What a stopped deletion set aside here goes back first; gone, it is no entry.
-        if (MeetSetAsideFolder(end, name, length, &origin.folder)) continue;
+        if (MeetSetAsideFolder(end, name, length, &found.folder)) continue;
         if (!WalkEnters(&core->walkPlan, end, name, length)) {
             if (WalkPathTooLong(&core->walkPlan, end, length)) TellWalk(OutcomeSkippedLong, end, 0, name);
             tally.entries++;
             continue;
         }
         memcpy(path + end + 1, name, length + 1);
-        int rc = ScanFolderIn(end + 1 + length, &origin.folder);
+        ScanResult below;
+        int rc = ScanFolderIn(end + 1 + length, &found.folder, &below);
         core->scanDepth--;
         if (rc <= 0) {
             port->closeListing(listing);
             path[end] = 0;
             return rc;
         }
-        tally.entries++;
+        CountFolderEntry(&tally, below.qualifies, below.folders, options);
     }
     tally.complete = step == ListingEnd;
     if (!tally.complete) TellWalk(OutcomeListingBroken, end, port->listingError(), nullptr);
@@ -244,11 +273,18 @@ static int ScanFolderIn(int end, const FolderId* parent)
     path[end] = 0;
     core->scannedCount++;
 
-    if (IsFolderFound(&tally, &core->walkPlan.options)) AddFoundFolder(end, &origin);
-    else if (core->scannedCount % StatusEveryFolders != 0) return 1;
+    if (IsFolderFound(&tally, options)) {
+        result->qualifies = 1;
+        result->folders = FoldersFound(&tally);
+        if (tally.nestedFolders) TakeBackLinesBelow(firstLine, &tally);
+        found.folders = result->folders;
+        AddFoundFolder(end, &found);
+    } else if (core->scannedCount % StatusEveryFolders != 0) {
+        return 1;
+    }
 
     char text[StatusTextSize];
-    FormatFolderCounts(text, core->resultCount, core->scannedCount);
+    FormatFolderCounts(text, FoundCount(), core->scannedCount);
     port->setStatus(text);
     r = PumpMessages();
     return r <= 0 ? r : 1;
@@ -257,5 +293,6 @@ static int ScanFolderIn(int end, const FolderId* parent)
 int ScanFolder(int end)
 {
     const FolderId unknown = {};
-    return ScanFolderIn(end, &unknown);
+    ScanResult result;
+    return ScanFolderIn(end, &unknown, &result);
 }

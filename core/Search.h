@@ -16,12 +16,12 @@ int ScanFolder(int end);
 // drive root's third byte, or before the trailing separators of a POSIX text.
 int WalkStart(const char* text, int length, const PathRules* rules);
 
-// The plan of a walk with the options from the settings: what it opens and
-// what it is after.
-WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules);
+// The plan of a walk with the options from the settings and the junk list:
+// what it opens and what it is after.
+WalkPlan SearchPlan(const SettingsBlock* settings, const PathRules* rules, const JunkList* junk = nullptr);
 
-// What a folder's verdict reads of the settings.
-SearchOptions OptionsOf(const SettingsBlock* settings);
+// What a folder's verdict reads of the settings and the junk list.
+SearchOptions OptionsOf(const SettingsBlock* settings, const JunkList* junk);
 
 // 1 when the walk enters the subfolder name (length bytes) of a folder
 // whose path takes pathLength bytes. A path too long to enter, or one that

@@ -20,9 +20,9 @@ int SetAsidePrefixOf(const PathRules* rules, const char* name, int length)
     return prefix;
 }
 
-int IsSetAsideFileName(const char* name)
+int IsSetAsideFileName(const char* name, const JunkList* junk)
 {
     char stored[12];
     StoreFirstFileName(stored, name);
-    return IsDesktopIniName(stored);
+    return IsDesktopIniName(stored) || (junk && IsJunkName(junk, name));
 }

@@ -5,6 +5,7 @@
 // name. Whatever a stopped deletion leaves there, the next search or
 // deletion that meets it puts back, or finishes when the folder is gone.
 #pragma once
+#include "JunkList.h"
 #include "PathRules.h"
 
 // Writes the name of the set-aside folder of the folder name (length bytes)
@@ -18,5 +19,5 @@ int SetAsideFolderName(const PathRules* rules, const char* name, int length, cha
 int SetAsidePrefixOf(const PathRules* rules, const char* name, int length);
 
 // 1 for the name of a file a deletion sets aside: desktop.ini in any mix of
-// ASCII case.
-int IsSetAsideFileName(const char* name);
+// ASCII case, or a junk file's by the list (NULL: none).
+int IsSetAsideFileName(const char* name, const JunkList* junk);

@@ -13,6 +13,10 @@ enum StatusMode {
 // mode asks for.
 void UpdateStatus(StatusMode mode);
 
+// What the status line counts as found: the lines, or with Nested folders
+// the folders they stand for.
+uint32_t FoundCount();
+
 // Writes "%u / %u Folders" with the two numbers into text.
 void FormatFolderCounts(char text[StatusTextSize], uint32_t first, uint32_t second);
 

@@ -190,6 +190,29 @@ int OpenDeletionTarget(DeletionTarget* target, const DeletionLine* line)
     return 1;
 }
 
+int OpenChildTarget(DeletionTarget* child, const DeletionTarget* parent, const char* name)
+{
+    ClearTarget(child);
+    size_t nameLength = strnlen(name, NAME_MAX + 1);
+    if (IsNoFolderName(name, nameLength) || nameLength > NAME_MAX) return OpeningFails(LeftGone, 0);
+    int pathLength = snprintf(child->parentPath, sizeof(child->parentPath), "%s%s%s", parent->parentPath,
+                              strcmp(parent->parentPath, "/") == 0 ? "" : "/", parent->name);
+    if (pathLength < 0 || pathLength >= (int)sizeof(child->parentPath)) return OpeningFails(LeftGone, ENAMETOOLONG);
+    memcpy(child->name, name, nameLength + 1);
+    child->parentFd = fcntl(parent->folderFd, F_DUPFD_CLOEXEC, 0);
+    if (child->parentFd < 0) return OpeningFails(LeftRefused, errno);
+    child->folderFd = openat(child->parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (child->folderFd < 0 || fstat(child->folderFd, &st) != 0) {
+        int error = errno;
+        CloseDeletionTarget(child);
+        return OpeningFails(error == EACCES || error == EPERM || error == EMFILE ? LeftRefused : LeftGone, error);
+    }
+    child->device = st.st_dev;
+    child->inode = st.st_ino;
+    return 1;
+}
+
 int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int startLength)
 {
     DeletionLine line = {};
@@ -300,9 +323,10 @@ int SetAsideFile(DeletionTarget* target, const char* name)
     }
     int moved = RenameToFreeName(target->folderFd, name, target->asideFd, name);
     if (moved != 1) return StepFails(target, LeftRefused, moved < 0 ? EEXIST : errno);
-    // Only a file is set aside: a folder that took the file's place goes back.
+    // Only a regular file is set aside: a folder or a link that took the
+    // file's place goes back.
     struct stat st;
-    if (fstatat(target->asideFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) return 1;
+    if (fstatat(target->asideFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) return 1;
     RenameToFreeName(target->asideFd, name, target->folderFd, name);
     return StepFails(target, LeftNotEmpty, 0);
 }
@@ -352,22 +376,22 @@ void PutBackFile(DeletionTarget* target)
 
 // 1 when the entry name of the open folder fd is a file of a name a
 // deletion sets aside.
-static int IsSetAsideFile(int fd, const char* name)
+static int IsSetAsideFile(int fd, const char* name, const JunkList* junk)
 {
     struct stat st;
-    return IsSetAsideFileName(name) && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    return IsSetAsideFileName(name, junk) && fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 // Deletes the files of the open set-aside folder asideFd when every entry
 // is one a deletion sets aside; else nothing. 1 when they are deleted.
-static int DeleteAsideFiles(int asideFd)
+static int DeleteAsideFiles(int asideFd, const JunkList* junk)
 {
     int onlyOurs = 1;
-    if (!ForEachEntry(asideFd, [&](const char* name) { onlyOurs = onlyOurs && IsSetAsideFile(asideFd, name); }))
+    if (!ForEachEntry(asideFd, [&](const char* name) { onlyOurs = onlyOurs && IsSetAsideFile(asideFd, name, junk); }))
         return 0;
     if (!onlyOurs) return 0;
     ForEachEntry(asideFd, [&](const char* name) {
-        if (IsSetAsideFile(asideFd, name)) unlinkat(asideFd, name, 0);
+        if (IsSetAsideFile(asideFd, name, junk)) unlinkat(asideFd, name, 0);
     });
     return 1;
 }
@@ -375,7 +399,8 @@ static int DeleteAsideFiles(int asideFd)
 void DropSetAsideFile(DeletionTarget* target)
 {
     if (target->asideFd < 0) return;
-    DeleteAsideFiles(target->asideFd);
+    // What this deletion set aside, each one confirmed a regular file then.
+    ForEachEntry(target->asideFd, [&](const char* name) { unlinkat(target->asideFd, name, 0); });
     unlinkat(target->parentFd, target->asideName, AT_REMOVEDIR);
     close(target->asideFd);
     target->asideFd = -1;
@@ -393,8 +418,8 @@ int RestoreSetAside(DeletionTarget* target)
     return step;
 }
 
-int FinishSetAside(DeletionTarget* target)
+int FinishSetAside(DeletionTarget* target, const JunkList* junk)
 {
-    if (!DeleteAsideFiles(target->folderFd)) return 0;
+    if (!DeleteAsideFiles(target->folderFd, junk)) return 0;
     return RemoveDeletionTarget(target);
 }

@@ -40,6 +40,12 @@ int OpenDeletionTarget(DeletionTarget* target, const DeletionLine* line);
 // The same for a path whose identities are not known.
 int OpenDeletionTarget(DeletionTarget* target, const char* path, int length, int startLength);
 
+// Opens the subfolder name of the opened parent for its deletion, through
+// the parent's handle and never through a link, as a target of its own. 1
+// when opened; 0 (nothing left open, the reason in OpenDeletionFault) when
+// there is no such folder.
+int OpenChildTarget(DeletionTarget* child, const DeletionTarget* parent, const char* name);
+
 // Why the last OpenDeletionTarget that opened nothing did so: a LeftReason,
 // with its errno in *error.
 int OpenDeletionFault(int* error);
@@ -93,8 +99,9 @@ int RestoreSetAside(DeletionTarget* target);
 
 // The opened target is a set-aside folder whose folder is gone: its files
 // are deleted, and it is. Only files are deleted, each of a name a deletion
-// sets aside; anything else keeps it. 1 when it is gone.
-int FinishSetAside(DeletionTarget* target);
+// sets aside (desktop.ini, or a name on junk); anything else keeps it. 1
+// when it is gone.
+int FinishSetAside(DeletionTarget* target, const JunkList* junk);
 
 // Renames from in fromFd to to in toFd unless something is at to already.
 // 1 when renamed, -1 when the name is taken, 0 when the rename failed.

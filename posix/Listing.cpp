@@ -37,6 +37,7 @@ enum {
 struct Entry {
     const char* name;
     int isFolder;
+    int isFile;
 };
 
 // An open listing: its share of the arena's stacks.
@@ -110,11 +111,12 @@ static int ReserveReadSpace()
 }
 
 // Adds an entry on top of the index.
-static int AppendEntry(const char* name, int isFolder)
+static int AppendEntry(const char* name, int isFolder, int isFile)
 {
     if (!GrowArray(&arena.entries, &arena.entryCapacity, arena.entryTop + 1, FirstEntryCapacity)) return 0;
     arena.entries[arena.entryTop].name = name;
     arena.entries[arena.entryTop].isFolder = isFolder;
+    arena.entries[arena.entryTop].isFile = isFile;
     arena.entryTop++;
     return 1;
 }
@@ -169,14 +171,15 @@ static void PopTo(Listing* listing)
     if (arena.openCount == 0) ReleaseSpare();
 }
 
-// Whether the entry name of the open folder folderFd is a real directory,
-// for file systems that leave the type out of the listing. An entry that
-// can't be looked at is listed all the same, as a non-folder.
-static int IsFolderAt(int folderFd, const char* name)
+// The type of the entry name of the open folder folderFd as a listing
+// gives it (DT_DIR, DT_REG, ...), for file systems that leave it out of
+// the listing. An entry that can't be looked at is listed all the same, as
+// neither a folder nor a file.
+static int TypeAt(int folderFd, const char* name)
 {
     struct stat st;
-    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    return S_ISDIR(st.st_mode);
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 // Reads every record of the open folder fd into the arena, and an index
@@ -204,9 +207,8 @@ static void ReadListing(int fd, Listing* listing)
             at += record->d_reclen;
             const char* name = record->d_name;
             if (IsDotEntry(name)) continue;
-            int isFolder = record->d_type == DT_DIR;
-            if (record->d_type == DT_UNKNOWN) isFolder = IsFolderAt(fd, name);
-            if (!AppendEntry(name, isFolder)) {
+            int type = record->d_type == DT_UNKNOWN ? TypeAt(fd, name) : record->d_type;
+            if (!AppendEntry(name, type == DT_DIR, type == DT_REG)) {
                 listing->broken = 1;
                 listing->error = ENOMEM;
                 return;
@@ -262,15 +264,16 @@ void* OpenListing(const char* path, int followLink)
     return listing;
 }
 
-int NextEntry(void* handle, const char** name, int* isFolder)
+int NextEntry(void* handle, const char** name, int* isFolder, int* isFile)
 {
     Listing* listing = (Listing*)handle;
     if (!listing) return -1;
-    if (listing->tag == AheadListingTag) return NextAheadEntry(handle, name, isFolder);
+    if (listing->tag == AheadListingTag) return NextAheadEntry(handle, name, isFolder, isFile);
     if (listing->nextEntry < listing->entryCount) {
         const Entry& entry = arena.entries[listing->firstEntry + listing->nextEntry++];
         *name = entry.name;
         *isFolder = entry.isFolder;
+        if (isFile) *isFile = entry.isFile;
         return 1;
     }
     if (!listing->broken) return 0;

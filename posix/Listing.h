@@ -19,7 +19,7 @@ void* OpenListing(const char* path, int followLink);
 // a real directory, never for a symbolic link. Returns 1 with an entry, 0 at
 // a clean end, -1 at the end of a listing that broke off with an error: the
 // entries delivered are real, but the folder may hold more.
-int NextEntry(void* handle, const char** name, int* isFolder);
+int NextEntry(void* handle, const char** name, int* isFolder, int* isFile = nullptr);
 
 // Who the folder of an open listing is, as it was read: its device and inode.
 void ListingFolderId(void* handle, uint64_t* device, uint64_t* inode);

@@ -8,6 +8,11 @@
 #include "Trash.h"
 #include "../core/PortParts.h"
 #include <errno.h>
+#include <memory>
+#include <new>
+#include <vector>
+#include <limits.h>
+#include <stdio.h>
 
 // The errno behind the last listing that could not be opened or broke off.
 static int listingErrno;
@@ -43,9 +48,10 @@ static void ListingFolder(void* listing, FolderId* id)
 // The listing's next entry, with whether it is a folder.
 static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
-    int isFolder = 0;
-    int step = NextEntry(listing, &entry->name, &isFolder);
+    int isFolder = 0, isFile = 0;
+    int step = NextEntry(listing, &entry->name, &isFolder, &isFile);
     entry->isFolder = isFolder;
+    entry->isFile = isFile;
     if (step == ListingBroken) listingErrno = errno;
     return step;
 }
@@ -53,13 +59,30 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
 // The errno of the last listing that could not be opened or broke off.
 static int ListingError() { return listingErrno; }
 
-// The one folder being deleted; the core deletes one at a time.
-static DeletionTarget deletion;
+// The folders open for deletion: the line's first, then a subfolder of the
+// one before each, opened and closed last first as the core walks a tree.
+// Each target stays where it is while it is open.
+static std::vector<std::unique_ptr<DeletionTarget>> targets;
+static size_t openTargets;
 
-// The folder of the line, opened for deletion as the one target.
+// The next target to open; NULL when there is no memory for one.
+static DeletionTarget* NextTarget()
+{
+    if (openTargets == targets.size()) {
+        DeletionTarget* fresh = new (std::nothrow) DeletionTarget;
+        if (!fresh) return nullptr;
+        targets.emplace_back(fresh);
+    }
+    return targets[openTargets].get();
+}
+
+// The folder of the line, opened for deletion.
 static void* OpenDeletion(const DeletionLine* line)
 {
-    return OpenDeletionTarget(&deletion, line) ? &deletion : nullptr;
+    DeletionTarget* target = NextTarget();
+    if (!target || !OpenDeletionTarget(target, line)) return nullptr;
+    openTargets++;
+    return target;
 }
 
 // The deletion target a port handle stands for.
@@ -68,8 +91,21 @@ static DeletionTarget* Target(void* folder)
     return static_cast<DeletionTarget*>(folder);
 }
 
-// Closes what the deletion held.
-static void CloseDeletion(void* folder) { CloseDeletionTarget(Target(folder)); }
+// A subfolder of an open target, opened through its handle.
+static void* OpenChild(void* folder, const char* name)
+{
+    DeletionTarget* child = NextTarget();
+    if (!child || !OpenChildTarget(child, Target(folder), name)) return nullptr;
+    openTargets++;
+    return child;
+}
+
+// Closes what the deletion held: the innermost target open.
+static void CloseDeletion(void* folder)
+{
+    CloseDeletionTarget(Target(folder));
+    if (openTargets > 0 && targets[openTargets - 1].get() == folder) openTargets--;
+}
 // Notes why a step on the folder failed, with errno as it stands.
 static void NoteFault(void* folder, int reason)
 {
@@ -106,10 +142,20 @@ static int SetAside(void* folder, const char* name) { return SetAsideFile(Target
 static void PutBack(void* folder) { PutBackFile(Target(folder)); }
 // Deletes the file set aside.
 static void DropSetAside(void* folder) { DropSetAsideFile(Target(folder)); }
-// Puts back what a stopped deletion set aside beside the folder.
-static int RestoreAside(void* folder) { return RestoreSetAside(Target(folder)); }
+// Puts back what a stopped deletion set aside beside the folder; a listing
+// of it read ahead before is read again.
+static int RestoreAside(void* folder)
+{
+    int step = RestoreSetAside(Target(folder));
+    if (step == AsideRestored) {
+        char path[PATH_MAX];
+        if (snprintf(path, sizeof(path), "%s/%s", Target(folder)->parentPath, Target(folder)->name) < (int)sizeof(path))
+            ForgetAheadListing(path);
+    }
+    return step;
+}
 // Deletes a set-aside folder whose folder is gone.
-static int FinishAside(void* aside) { return FinishSetAside(Target(aside)); }
+static int FinishAside(void* aside, const JunkList* junk) { return FinishSetAside(Target(aside), junk); }
 
 // Why the last step failed: of the target, or of the opening that gave none.
 static int DeletionFault(void* folder, int* error)

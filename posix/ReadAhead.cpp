@@ -65,6 +65,7 @@ enum NodeState {
 struct AheadEntry {
     const char* name;
     int isFolder;
+    int isFile;
 };
 
 struct Node {
@@ -81,6 +82,8 @@ struct Node {
     uint64_t inode;
     int index;              // its place among its parent's children
     int broken;             // the listing broke off
+    int stale;              // the program changed the folder after it was taken to read: the walk
+                            // reads it itself
     int error;              // errno of the failed open or the break, for the walk to see
     Node* parent;
     AheadEntry* entries;    // sorted, names behind them in the same block
@@ -390,12 +393,13 @@ static Node* FindPending(Node* node)
     return nullptr;
 }
 
-// 1 for a real directory, for file systems that leave the type out of the listing.
-static int IsFolderAt(int folderFd, const char* name)
+// The type of an entry (DT_DIR, DT_REG, ...), for file systems that leave
+// it out of the listing.
+static int TypeAt(int folderFd, const char* name)
 {
     struct stat st;
-    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    return S_ISDIR(st.st_mode);
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 static bool EntryBefore(const AheadEntry& a, const AheadEntry& b)
@@ -494,9 +498,8 @@ static void ReadRecords(Session* s, Node* node, Listed* out, bool capped)
         if (IsDotEntry(record->d_name)) continue;
         size_t length = strlen(record->d_name) + 1;
         memcpy(names, record->d_name, length);
-        int isFolder = record->d_type == DT_DIR;
-        if (record->d_type == DT_UNKNOWN) isFolder = IsFolderAt(out->fd, names);
-        entries[n++] = { names, isFolder };
+        int type = record->d_type == DT_UNKNOWN ? TypeAt(out->fd, names) : record->d_type;
+        entries[n++] = { names, type == DT_DIR, type == DT_REG };
         names += length;
     }
     if (records.size() > KeptRecordBytes) std::vector<char>().swap(records);
@@ -911,6 +914,10 @@ static void AwaitNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold
 static int GiveNode(Session* s, Node* node, std::unique_lock<std::mutex>& hold, void** handle)
 {
     AwaitNode(s, node, hold);
+    if (node->stale) {
+        Drop(s, node);
+        return 0;
+    }
     if (node->state != Read) {
         int answered = node->state == Unlistable;
         int error = node->error;
@@ -1001,6 +1008,23 @@ int OpenAheadListing(const char* path, int followLink, void** handle)
     return 1;
 }
 
+void ForgetAheadListing(const char* path)
+{
+    Session* s = session;
+    if (!s || s->walkStack.empty()) return;
+    Node* top = (Node*)s->walkStack.back();
+    if (top->tag != AheadListingTag) return;
+    size_t length = strlen(path);
+    int at = top->pathLength;
+    if (length <= (size_t)at + 1 || path[at] != '/' || memcmp(path, s->walkPath, (size_t)at) != 0) return;
+    const char* name = path + at + 1;
+    std::lock_guard<std::mutex> hold(s->lock);
+    for (int i = top->walkCursor; i < top->childCount; i++) {
+        Node* child = top->children[i];
+        if (child && strcmp(child->name, name) == 0) child->stale = 1;
+    }
+}
+
 void NoteArenaListing(void* handle)
 {
     if (handle && session && !session->walkStack.empty()) session->walkStack.push_back(handle);
@@ -1049,13 +1073,14 @@ void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode)
     *inode = node->inode;
 }
 
-int NextAheadEntry(void* handle, const char** name, int* isFolder)
+int NextAheadEntry(void* handle, const char** name, int* isFolder, int* isFile)
 {
     Node* node = (Node*)handle;
     if (node->next < node->count) {
         const AheadEntry& entry = node->entries[node->next++];
         *name = entry.name;
         *isFolder = entry.isFolder;
+        if (isFile) *isFile = entry.isFile;
         return 1;
     }
     if (!node->broken) return 0;

@@ -48,8 +48,13 @@ void CloseAheadListing(void* handle);
 
 // The next entry of a listing the read-ahead gave, as NextEntry, and who
 // its folder is.
-int NextAheadEntry(void* handle, const char** name, int* isFolder);
+int NextAheadEntry(void* handle, const char** name, int* isFolder, int* isFile);
 void AheadListingFolder(void* handle, uint64_t* device, uint64_t* inode);
+
+// The program itself changed the folder at path (a subfolder of the
+// folder the walk is in): whatever was read of it ahead is not given to
+// the walk, which reads it again itself.
+void ForgetAheadListing(const char* path);
 
 // For tests: waits until the workers have nothing left they may read now
 // (all read, or the budget full); the count of listings the workers have

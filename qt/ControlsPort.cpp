@@ -19,8 +19,9 @@ static ResultList* List()
     return app.window->resultList();
 }
 
-static int ListAppend(const char* text, int length, const LineOrigin* origin) { return List()->append(text, length, origin); }
-static int ListOrigin(int index, LineOrigin* origin) { return List()->origin(index, origin) ? 1 : 0; }
+static int ListAppend(const char* text, int length, const LineFolder* origin) { return List()->append(text, length, origin); }
+static int ListFolder(int index, LineFolder* origin) { return List()->origin(index, origin) ? 1 : 0; }
+static void ListSetFolders(int index, uint32_t folders) { List()->setFolders(index, folders); }
 static int ListCount() { return List()->count(); }
 static int ListTextLength(int index) { return List()->textLength(index); }
 static int ListText(int index, char* buffer, int size) { return List()->text(index, buffer, size); }

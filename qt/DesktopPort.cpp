@@ -8,14 +8,31 @@
 #include "../core/History.h"
 #include "../core/Texts.h"
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <string.h>
 
-static void OpenFolder(const char* path) { OpenWithDesktop(QByteArray(path)); }
-static void RevealFolder(const char* path) { RevealInFileManager(QByteArray(path)); }
+// Where nothing could open the folder, the window says so.
+static void OpenFolder(const char* path)
+{
+    if (!OpenWithDesktop(QByteArray(path))) app.window->reportNotOpened();
+}
+
+static void RevealFolder(const char* path)
+{
+    QPointer<MainWindow> window = app.window;
+    RevealInFileManager(QByteArray(path), [window] {
+        if (window) window->reportNotOpened();
+    });
+}
 
 // A zeroed block of size bytes for the copied text.
 static char* BeginClipboardText(int size)
@@ -68,11 +85,38 @@ static void OpenHelp()
     if (!index.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(index));
 }
 
+// The About box, its title with the version as its text writes it.
 static void ShowAbout()
 {
-    QMessageBox box(QMessageBox::NoIcon, AboutTitle, AboutText(), QMessageBox::Ok, app.window);
+    const QString title = QString(ProgramName) + ' ' + APP_VERSION_TEXT;
+    QMessageBox box(QMessageBox::NoIcon, title, QString::fromUtf8(AboutText()), QMessageBox::Ok, app.window);
     app.window->placeDialog(&box);
     box.exec();
+}
+
+// The junk list's dialog: one name a line, in a text box the user edits;
+// 1 with the text when the user chose OK.
+static int ShowJunkDialog(char* text, int size)
+{
+    QDialog dialog(app.window);
+    dialog.setWindowTitle(QString::fromUtf8(ShownText(JunkDialogTitle)));
+    QVBoxLayout layout(&dialog);
+    QLabel intro(QString::fromUtf8(ShownText(JunkDialogText)), &dialog);
+    intro.setWordWrap(true);
+    QPlainTextEdit names(QString::fromUtf8(text), &dialog);
+    names.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(&buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(&buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(&intro);
+    layout.addWidget(&names);
+    layout.addWidget(&buttons);
+    app.window->placeDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    QByteArray edited = names.toPlainText().toUtf8();
+    if (edited.size() >= size) return 0;
+    memcpy(text, edited.constData(), (size_t)edited.size() + 1);
+    return 1;
 }
 
 void FillDesktopPort(Port* table)

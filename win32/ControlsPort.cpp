@@ -34,17 +34,29 @@ static void SetControlText(HWND control, const char* text)
     if (ToWide(text, wide)) SendMessageW(control, WM_SETTEXT, 0, (LPARAM)wide);
 }
 
-// A line's folder is deleted by its path: where it stood is not kept.
-static int ListAppend(const char* text, int length, const LineOrigin*)
+// A line's folder is deleted by its path: where it stood is not kept, only
+// how many folders it stands for, as the line's item data.
+static int ListAppend(const char* text, int length, const LineFolder* folder)
 {
     WCHAR wide[WidePathSize];
     if (WideFromUtf8(text, length, wide, WidePathSize) < 0) return LB_ERR;
-    return (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
+    int index = (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
+    if (index >= 0) SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folder->folders);
+    return index;
 }
 
-static int ListOrigin(int, LineOrigin*)
+static int ListFolder(int index, LineFolder* folder)
 {
-    return 0;
+    LRESULT folders = SendMessageW(app.listBox, LB_GETITEMDATA, index, 0);
+    if (folders == LB_ERR) return 0;
+    *folder = LineFolder();
+    folder->folders = (uint32_t)folders;
+    return 1;
+}
+
+static void ListSetFolders(int index, uint32_t folders)
+{
+    SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folders);
 }
 
 static int ListCount()

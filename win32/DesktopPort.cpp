@@ -159,6 +159,13 @@ static void ShowAbout()
     MessageBoxW(app.mainWnd, text, title, MB_OK);
 }
 
+// The junk list's dialog is the Linux program's for now: the list stays
+// as its file gives it.
+static int ShowJunkDialog(char*, int)
+{
+    return 0;
+}
+
 void FillDesktopPort(Port* table)
 {
     DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)

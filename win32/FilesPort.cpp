@@ -62,7 +62,10 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
     // one that did not fit would stay empty, which the walk never enters.
     Utf8FromWide(name, lstrlenW(name), app.entryName, sizeof(app.entryName));
     entry->name = app.entryName;
-    entry->isFolder = (app.findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    DWORD attributes = app.findData.dwFileAttributes;
+    entry->isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A link or a junction is a reparse point; a device is no file either.
+    entry->isFile = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
     return ListingEntry;
 }
 
@@ -239,9 +242,16 @@ static int RestoreAside(void*)
     return AsideNone;
 }
 
-static int FinishAside(void*)
+static int FinishAside(void*, const JunkList*)
 {
     return 0;
+}
+
+// A subfolder is not opened on its own: a nested line's tree is left.
+static void* OpenChild(void*, const char*)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return NULL;
 }
 
 // The shell's calls report no reason the core could act on.
@@ -297,15 +307,40 @@ enum {
 // The settings file's bytes on their way in or out; a transient buffer.
 static char settingsFile[SettingsFileReadLimit];
 
-// Opens the settings file beside the program: unshared, for reading an
-// existing file or for writing one that is created when missing.
-static HANDLE OpenSettingsFile(DWORD access, DWORD disposition)
+// Opens the program's sibling file of the extension ext (the settings file
+// "qnf", the junk list's "qnj"): unshared, for reading an existing file or
+// for writing one that is created when missing.
+static HANDLE OpenSiblingFile(const char* ext, DWORD access, DWORD disposition)
 {
     char path[Utf8FolderTextSize];
     WCHAR widePath[Utf8FolderTextSize];
-    if (!SiblingPath(path, sizeof(path), "qnf") || WideFromUtf8(path, widePath, Utf8FolderTextSize) < 0)
+    if (!SiblingPath(path, sizeof(path), ext) || WideFromUtf8(path, widePath, Utf8FolderTextSize) < 0)
         return INVALID_HANDLE_VALUE;
     return CreateFileW(widePath, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+// Reads up to size bytes of the sibling file; negative when it can't be opened.
+static int ReadSiblingFile(const char* ext, uint8_t* buffer, int size)
+{
+    HANDLE file = OpenSiblingFile(ext, GENERIC_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    DWORD count = 0;
+    if (!ReadFile(file, buffer, (DWORD)size, &count, NULL)) count = 0;
+    CloseHandle(file);
+    return (int)count;
+}
+
+// Writes the sibling file and cuts it there, so that nothing of a longer
+// earlier file remains; write results are not examined.
+static int WriteSiblingFile(const char* ext, const uint8_t* data, int size)
+{
+    HANDLE file = OpenSiblingFile(ext, GENERIC_WRITE, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    DWORD written;
+    WriteFile(file, data, (DWORD)size, &written, NULL);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return 1;
 }
 
 // Writes the history entry text[0..length), read from the file in the ANSI
@@ -324,17 +359,14 @@ static int ReadFileEntry(const char* text, int length, char* out, int room)
 // from the ANSI code page into the core's UTF-8 (ReadFileEntry).
 static int ReadSettingsFile(uint8_t* buffer, int size)
 {
-    HANDLE file = OpenSettingsFile(GENERIC_READ, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return -1;
-    DWORD count = 0;
-    if (!ReadFile(file, settingsFile, sizeof(settingsFile), &count, NULL)) count = 0;
-    CloseHandle(file);
-    int block = (int)count < SettingsBlockSize ? (int)count : SettingsBlockSize;
+    int count = ReadSiblingFile("qnf", (uint8_t*)settingsFile, sizeof(settingsFile));
+    if (count < 0) return -1;
+    int block = count < SettingsBlockSize ? count : SettingsBlockSize;
     if (block > size) block = size;
     CopyMemory(buffer, settingsFile, block);
     int written = block;
     // A last string without its NUL is cut off, and left out.
-    for (int at = block; at < (int)count;) {
+    for (int at = block; at < count;) {
         const char* entry = settingsFile + at;
         const char* nul = (const char*)memchr(entry, 0, count - at);
         if (!nul) break;
@@ -357,12 +389,11 @@ static int WriteFileEntry(const char* text, int length, char* out, int room)
     return bytes < 0 ? 0 : bytes + 1;
 }
 
-// Writes the settings and cuts the file there, so that nothing of a longer
-// earlier file remains; write results are not examined. The history goes
-// in the ANSI code page, as every copy of the program reads it: an entry
-// that the code page can't hold exactly is left out of the file (it stays
-// in the list for this run), since any form of it that an older copy reads
-// would name another folder there.
+// Writes the settings. The history goes in the ANSI code page, as every
+// copy of the program reads it: an entry that the code page can't hold
+// exactly is left out of the file (it stays in the list for this run),
+// since any form of it that an older copy reads would name another folder
+// there.
 static int WriteSettingsFile(const uint8_t* data, int size)
 {
     int block = size < SettingsBlockSize ? size : SettingsBlockSize;
@@ -374,14 +405,13 @@ static int WriteSettingsFile(const uint8_t* data, int size)
         length += WriteFileEntry(entry, entryLength, settingsFile + length, (int)sizeof(settingsFile) - length);
         at += entryLength + 1;
     }
-    HANDLE file = OpenSettingsFile(GENERIC_WRITE, OPEN_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    DWORD written;
-    WriteFile(file, settingsFile, (DWORD)length, &written, NULL);
-    SetEndOfFile(file);
-    CloseHandle(file);
-    return 1;
+    return WriteSiblingFile("qnf", (const uint8_t*)settingsFile, length);
 }
+
+// The junk list holds names as the core compares them with the names it
+// lists: in its UTF-8, which no older copy reads.
+static int ReadJunkFile(uint8_t* buffer, int size) { return ReadSiblingFile("qnj", buffer, size); }
+static int WriteJunkFile(const uint8_t* data, int size) { return WriteSiblingFile("qnj", data, size); }
 
 void FillFilesPort(Port* table)
 {

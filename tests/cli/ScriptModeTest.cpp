@@ -4,12 +4,15 @@
 #include "../posix/PosixTestSupport.h"
 #include "../../cli/ScriptMode.h"
 #include "../../cli/ScriptState.h"
+#include "../shared/PortEntries.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,19 +94,6 @@ int SeamTrashDeletion(void* folder)
     return real.trashDeletion(folder);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str())) {
-        while (struct dirent* entry = readdir(listing))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -131,13 +121,14 @@ protected:
     // Runs quarnevix with args in a child, its standard input input, with
     // the seam onStep in front of its file calls.
     ScriptRun RunScript(std::vector<std::string> args, const std::function<void(const char*)>& onStep = nullptr,
-                  const std::string& input = "")
+                  const std::string& input = "", const std::function<void()>& inChild = nullptr)
     {
         std::string in = At("in"), out = At("out"), err = At("err");
         std::ofstream(in, std::ios::binary) << input;
         fflush(nullptr);
         pid_t child = fork();
         if (child == 0) {
+            if (inChild) inChild();
             dup2(open(in.c_str(), O_RDONLY), 0);
             dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
@@ -220,7 +211,7 @@ TEST_F(ScriptMode, FoldersThatChangeOnTheWayAreLeft)
             if (strcmp(step, c.step) != 0 || calls++ != 0) return;
             if (c.link) {
                 rename(At("tree/b").c_str(), At("moved").c_str());
-                symlink(At("other").c_str(), At("tree/b").c_str());
+                EXPECT_EQ(symlink(At("other").c_str(), At("tree/b").c_str()), 0);
             } else {
                 MakeFile("tree/b/new");
             }
@@ -267,12 +258,11 @@ TEST_F(ScriptMode, ADeletionActsOnlyInsideTheFolderSearched)
             ScriptRun run = RunScript({ "--delete", mode, At("tree") }, [&](const char* step) {
                 if (strcmp(step, "openDeletion") != 0 || swapped) return;
                 swapped = true;
-                if (c.link) {
-                    rename(replaced.c_str(), At("old").c_str());
-                    symlink(twin.c_str(), replaced.c_str());
-                } else {
-                    renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE);
-                }
+                // The child ends with a test's failure unless the swap is made.
+                bool done = c.link ? rename(replaced.c_str(), At("old").c_str()) == 0
+                                         && symlink(twin.c_str(), replaced.c_str()) == 0
+                                   : renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE) == 0;
+                if (!done) _exit(ChildCannotDrop);
             });
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");
@@ -318,7 +308,7 @@ TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
         });
         ASSERT_EQ(killed.signal, SIGKILL);
         // What is left names the folder its file belongs to, or is the folder as it was.
-        std::vector<std::string> left = NamesIn(At("tree"));
+        std::vector<std::string> left = EntriesIn(At("tree"));
         for (const std::string& name : left)
             EXPECT_TRUE(name == "v1" || name == ".quarnevix-v1") << name;
         EXPECT_EQ(Exists("tree/v1"), c.folderThere);
@@ -331,6 +321,54 @@ TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
         EXPECT_FALSE(Exists("tree/.quarnevix-v1"));
         if (c.folderThere) EXPECT_EQ(ReadFile(At("tree/v1/desktop.ini")), "listed");
     }
+}
+
+// --one-file-system passes by a file system mounted inside FOLDER: its
+// folder is an entry of its parent, and nothing on it is listed.
+TEST_F(ScriptMode, OneFileSystemStaysOnFolders)
+{
+    MakeFolder("tree/mnt");
+    MakeFolder("tree/plain");
+    std::string mountPoint = At("tree/mnt");
+    auto mountInside = [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("qxvolume", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(ChildCannotDrop);
+        mkdir((mountPoint + "/inner").c_str(), 0755);
+    };
+    ScriptRun across = RunScript({ "--list", At("tree") }, nullptr, "", mountInside);
+    if (across.exitCode == ChildCannotDrop) GTEST_SKIP() << "no mount namespace here (not root?)";
+    EXPECT_EQ(across.out, At("tree/mnt/inner") + "\n" + At("tree/plain") + "\n");
+    ScriptRun staying = RunScript({ "--list", "--one-file-system", At("tree") }, nullptr, "", mountInside);
+    EXPECT_EQ(staying.exitCode, 0) << staying.err;
+    EXPECT_EQ(staying.out, At("tree/plain") + "\n");
+    EXPECT_EQ(staying.err, "");
+}
+
+// A subfolder whose path would pass the limit is named and left a plain
+// entry: its parent is not listed, and the run ends with 1.
+TEST_F(ScriptMode, APathPastTheLimitIsNamed)
+{
+    // Made one name at a time from the folder above, as no path reaches it.
+    const std::string name(200, 'd');
+    int fd = open(At("tree").c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = At("tree");
+    while (path.size() + 1 + name.size() < (size_t)PATH_MAX) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        path += "/" + name;
+    }
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    close(fd);
+    ScriptRun run = RunScript({ "--list", At("tree") });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(": skipped: its path is longer than 4095 bytes"), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u) << "the path is quoted shortened";
+    RemoveTree(At("tree"));
+    MakeFolder("tree");
 }
 
 // Ctrl+C stops the work at the next folder: what was printed stays printed
@@ -375,6 +413,13 @@ TEST_F(ScriptMode, InterruptStopsAtTheNextFolder)
                 if (!Exists("tree/" + std::to_string(i))) MakeFolder("tree/" + std::to_string(i));
         }
     }
+}
+
+// Every entry the core calls is filled, by the same part lists as the
+// window shells' ports.
+TEST(ScriptPort, FillsEveryEntry)
+{
+    EXPECT_EQ(EmptyPortEntries(*ScriptPort()), std::vector<size_t>());
 }
 
 }  // namespace

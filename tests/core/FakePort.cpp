@@ -1,5 +1,6 @@
 #include "FakePort.h"
 #include <algorithm>
+#include <memory>
 #include <string.h>
 #include "Commands.h"
 #include "History.h"
@@ -84,7 +85,8 @@ void* OpenListing(char* path, int length, int followLink)
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = i < dots ? nullptr : fake.Find(fake.Child(folderKey, listing->names[i]));
         int isFolder = i < dots || (child && child->kind == FakeNode::Folder);
-        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), isFolder });
+        int isFile = child && child->kind == FakeNode::File;
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), isFolder, isFile });
     }
     listing->next = 0;
     listing->breakAfter = node->breakAfter;
@@ -188,12 +190,27 @@ std::string AsideKeyOf(const std::string& key)
     return fake.Child(fake.Parent(key), aside.data());
 }
 
-FakeDeletion deletion;
+// The folders open for deletion, the line's first and then each one a
+// subfolder of the one before, opened and closed last first.
+std::vector<std::unique_ptr<FakeDeletion>> deletions;
 
-// The key of the folder being deleted now, wherever it has gone.
-std::string DeletionKey()
+// The key of the folder being deleted, wherever it has gone.
+std::string KeyOfDeletion(const FakeDeletion& deletion)
 {
     return fake.KeyOf(deletion.id);
+}
+
+// A new open deletion of the folder at key, on top of those open.
+FakeDeletion* PushDeletion(const char* path, const std::string& key, int id)
+{
+    deletions.emplace_back(new FakeDeletion());
+    FakeDeletion* deletion = deletions.back().get();
+    deletion->path = path;
+    deletion->key = key;
+    deletion->id = id;
+    deletion->faultReason = LeftGone;
+    fake.openDeletions++;
+    return deletion;
 }
 
 // Opens the line's folder, itself and never a link to one, and only while
@@ -204,7 +221,7 @@ void* OpenDeletion(const DeletionLine* line)
     const char* path = line->path;
     int length = line->length;
     if (path[length] != 0 || path[length + 1] != 0) fake.Fault("openDeletion: the path is not followed by two NULs");
-    if (fake.openDeletions != 0) fake.Fault("openDeletion: another deletion is still open");
+    if (fake.openDeletions != 0) fake.Fault("openDeletion: another line's deletion is still open");
     fake.deletionStarts.push_back(line->startLength);
     std::string key = fake.Key(std::string(path, length));
     openFault = LeftGone;
@@ -219,26 +236,40 @@ void* OpenDeletion(const DeletionLine* line)
         openFault = LeftMoved;
         return nullptr;
     }
-    deletion = FakeDeletion();
-    deletion.path = path;
-    deletion.key = at->first;
-    deletion.id = at->second.id;
-    fake.openDeletions++;
-    return &deletion;
+    return PushDeletion(path, at->first, at->second.id);
+}
+
+// A subfolder of an open deletion's folder, itself and never a link to one.
+void* OpenChild(void* handle, const char* name)
+{
+    const FakeDeletion& parent = *(FakeDeletion*)handle;
+    openFault = LeftGone;
+    std::string parentKey = KeyOfDeletion(parent);
+    if (parentKey.empty()) return nullptr;
+    std::string key = fake.Child(parentKey, name);
+    auto at = fake.nodes.find(key);
+    if (at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
+    if (fake.hook) fake.hook(BeforeOpenChild, key);
+    return PushDeletion(parent.path, key, at->second.id);
 }
 
 void CloseDeletion(void* handle)
 {
-    if (handle != &deletion || fake.openDeletions != 1) fake.Fault("closeDeletion: no deletion is open");
-    fake.openDeletions = 0;
+    if (deletions.empty() || deletions.back().get() != handle) {
+        fake.Fault("closeDeletion: not the deletion opened last");
+        return;
+    }
+    deletions.pop_back();
+    fake.openDeletions--;
 }
 
 // The folder's listing wherever it is now; its handle still reads it there.
-void* ListDeletion(void*)
+void* ListDeletion(void* handle)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     if (fake.hook) fake.hook(BeforeListing, deletion.key);
-    key = DeletionKey();
+    key = KeyOfDeletion(deletion);
     fake.Note("listing", deletion.key);
     FakeNode* node = key.empty() ? nullptr : &fake.nodes[key];
     if (!node || node->unlistable) {
@@ -250,7 +281,8 @@ void* ListDeletion(void*)
     for (const std::string& name : node->names) listing->names.push_back(name);
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = fake.Find(fake.Child(key, listing->names[i]));
-        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), child && child->kind == FakeNode::Folder });
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), child && child->kind == FakeNode::Folder,
+                                                child && child->kind == FakeNode::File });
     }
     listing->next = 0;
     listing->breakAfter = node->breakAfter;
@@ -261,15 +293,17 @@ void* ListDeletion(void*)
 }
 
 // The rules' own test on Win32; on POSIX a path under the trash folder.
-int InsideTrash(void*)
+int InsideTrash(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.rules.driveRoots) return IsInsideRecycleBin(deletion.path);
     return deletion.key.compare(0, fake.posixTrashPrefix.size(), fake.posixTrashPrefix) == 0;
 }
 
 // As rmdir at the folder's name: only the empty folder opened, never a root.
-int RemoveDeletion(void*)
+int RemoveDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeRemoveFolder, deletion.key);
     fake.Note("remove", deletion.key);
     auto at = fake.nodes.find(deletion.key);
@@ -287,8 +321,9 @@ int RemoveDeletion(void*)
 
 // Win32's recycle bin takes what the path names, out of reach; POSIX's trash
 // takes the folder opened into a folder of its own, where it can be looked at.
-int TrashDeletion(void*)
+int TrashDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeRecycle, deletion.key);
     fake.Note("recycle", deletion.key);
     deletion.faultReason = LeftTrashRefused;
@@ -309,8 +344,9 @@ int TrashDeletion(void*)
     return TrashMoved;
 }
 
-int UntrashDeletion(void*)
+int UntrashDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeUntrash, deletion.key);
     fake.Note("untrash", deletion.key);
     if (deletion.trashKey.empty() || fake.nodes.count(deletion.key)) return 0;
@@ -323,16 +359,18 @@ int UntrashDeletion(void*)
 
 // Moves the folder's file into its set-aside folder beside it, made for
 // the first file; one already there is not the deletion's own.
-int SetAsideFile(void*, const char* name)
+int SetAsideFile(void* handle, const char* name)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     if (fake.hook) fake.hook(BeforeSetAside, deletion.key);
     fake.Note("setAside", fake.Child(deletion.key, name));
-    key = DeletionKey();
+    key = KeyOfDeletion(deletion);
     deletion.faultReason = LeftRefused;
     std::string file = key.empty() ? "" : fake.Child(key, name);
     auto at = fake.nodes.find(file);
-    if (key.empty() || at == fake.nodes.end() || at->second.kind == FakeNode::Folder) return 0;
+    // Only a regular file is set aside; a folder or a link in its place is not.
+    if (key.empty() || at == fake.nodes.end() || at->second.kind != FakeNode::File) return 0;
     if (deletion.asideKey.empty()) {
         std::string aside = AsideKeyOf(key);
         if (aside.empty() || fake.nodes.count(aside)) return 0;
@@ -358,25 +396,28 @@ static int EmptyAsideInto(const std::string& aside, const std::string& key)
 }
 
 // Back into the folder, wherever it is now; where it can't go, it stays beside.
-void PutBackFile(void*)
+void PutBackFile(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     for (const std::string& file : deletion.setAside) fake.Note("putBack", file);
     if (deletion.asideKey.empty()) return;
-    EmptyAsideInto(deletion.asideKey, DeletionKey());
+    EmptyAsideInto(deletion.asideKey, KeyOfDeletion(deletion));
     deletion.asideKey.clear();
 }
 
-void DropSetAside(void*)
+void DropSetAside(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     for (const std::string& file : deletion.setAside) fake.Note("drop", file);
     if (!deletion.asideKey.empty()) fake.Remove(deletion.asideKey);
     deletion.asideKey.clear();
 }
 
 // A stopped deletion's set-aside folder beside the opened folder: its files go back in.
-int RestoreAside(void*)
+int RestoreAside(void* handle)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     std::string aside = key.empty() ? "" : AsideKeyOf(key);
     FakeNode* node = aside.empty() ? nullptr : fake.Find(aside);
     if (!node || node->kind != FakeNode::Folder) return AsideNone;
@@ -388,14 +429,15 @@ int RestoreAside(void*)
 
 // The opened folder is a set-aside folder whose folder is gone: its files
 // go, each one a file of a name a deletion sets aside, and then it does.
-int FinishAside(void*)
+int FinishAside(void* handle, const JunkList* junk)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     FakeNode* node = key.empty() ? nullptr : fake.Find(key);
     if (!node) return 0;
     for (const std::string& name : node->names) {
         FakeNode* file = fake.Find(fake.Child(key, name));
-        if (!file || file->kind != FakeNode::File || !IsSetAsideFileName(name.c_str())) return 0;
+        if (!file || file->kind != FakeNode::File || !IsSetAsideFileName(name.c_str(), junk)) return 0;
     }
     fake.Note("finish", key);
     fake.Remove(key);
@@ -405,12 +447,13 @@ int FinishAside(void*)
 int DeletionFault(void* folder, int* error)
 {
     *error = 0;
-    return folder ? deletion.faultReason : openFault;
+    return folder ? ((FakeDeletion*)folder)->faultReason : openFault;
 }
 
-int DeletionGone(void*)
+int DeletionGone(void* handle)
 {
-    return DeletionKey().empty();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    return KeyOfDeletion(deletion).empty();
 }
 
 // Every folder has the world's times; anything else has none.
@@ -428,7 +471,7 @@ bool IsLine(int index)
     return index >= 0 && index < (int)fake.lines.size();
 }
 
-int ListAppend(const char* text, int length, const LineOrigin* origin)
+int ListAppend(const char* text, int length, const LineFolder* origin)
 {
     if (text[length] != 0) fake.Fault("listAppend: the text does not end at its length");
     fake.lines.push_back(FakeLine{ std::string(text, length), 0, *origin });
@@ -436,7 +479,12 @@ int ListAppend(const char* text, int length, const LineOrigin* origin)
     return (int)fake.lines.size() - 1;
 }
 
-int ListOrigin(int index, LineOrigin* origin)
+void ListSetFolders(int index, uint32_t folders)
+{
+    if (IsLine(index)) fake.lines[(size_t)index].origin.folders = folders;
+}
+
+int ListFolder(int index, LineFolder* origin)
 {
     if (!IsLine(index)) return 0;
     *origin = fake.lines[(size_t)index].origin;
@@ -784,6 +832,33 @@ void ShowAbout()
 }
 
 // Gives at most size bytes of the file, as a read of that many does.
+// The junk list's file beside the settings file: absent, or junkBytes.
+int ReadJunkFile(uint8_t* buffer, int size)
+{
+    if (!fake.junkFileThere) return -1;
+    int count = (int)std::min(fake.junkBytes.size(), (size_t)size);
+    memcpy(buffer, fake.junkBytes.data(), (size_t)count);
+    return count;
+}
+
+int WriteJunkFile(const uint8_t* data, int size)
+{
+    fake.junkFileThere = 1;
+    fake.junkBytes.assign((const char*)data, (size_t)size);
+    fake.junkWrites++;
+    return 1;
+}
+
+// The dialog shows the list's text and gives what the test put in junkEdit;
+// empty: it is cancelled.
+int EditJunkListDialog(char* text, int size)
+{
+    fake.junkShown = text;
+    if (fake.junkEdit.empty() || (int)fake.junkEdit.size() >= size) return 0;
+    memcpy(text, fake.junkEdit.c_str(), fake.junkEdit.size() + 1);
+    return 1;
+}
+
 int ReadSettingsFile(uint8_t* buffer, int size)
 {
     fake.settingsReadSize = size;
@@ -1034,6 +1109,7 @@ void StartFakeCore(const PathRules& rules)
 {
     for (FakeListing* listing : openListingObjects) delete listing;
     openListingObjects.clear();
+    deletions.clear();
     fake = FakeWorld();
     fake.rules = rules;
     fake.root = rules.driveRoots ? "C:\\work" : "/work";
@@ -1048,7 +1124,9 @@ void StartFakeCore(const PathRules& rules)
     table.restoreSetAside = RestoreAside;
     table.finishSetAside = FinishAside;
     table.deletionFault = DeletionFault;
-    table.listOrigin = ListOrigin;
+    table.listFolder = ListFolder;
+    table.listSetFolders = ListSetFolders;
+    table.openDeletionChild = OpenChild;
     table.tellOutcome = TellOutcome;
     table.openListing = OpenListing;
     table.listingFolder = ListingFolder;
@@ -1116,6 +1194,9 @@ void StartFakeCore(const PathRules& rules)
     table.openHelp = OpenHelp;
     table.showAbout = ShowAbout;
     table.readSettingsFile = ReadSettingsFile;
+    table.readJunkFile = ReadJunkFile;
+    table.writeJunkFile = WriteJunkFile;
+    table.editJunkList = EditJunkListDialog;
     table.writeSettingsFile = WriteSettingsFile;
     AttachCore(&state, &table);
 }

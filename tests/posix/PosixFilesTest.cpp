@@ -644,7 +644,7 @@ TEST_F(PosixFiles, FinishingASetAsideFolder)
         std::string path = At(folder);
         DeletionTarget target;
         ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
-        EXPECT_EQ(FinishSetAside(&target), strcmp(folder, ".quarnevix-gone") == 0) << folder;
+        EXPECT_EQ(FinishSetAside(&target, nullptr), strcmp(folder, ".quarnevix-gone") == 0) << folder;
         CloseDeletionTarget(&target);
     }
     EXPECT_EQ(NamesIn(root), std::vector<std::string>{ ".quarnevix-mine" });

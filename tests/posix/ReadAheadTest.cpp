@@ -123,6 +123,32 @@ TEST_F(PosixFilesReadAheadTest, OnlyWhatThePlanOpensIsRead)
     EXPECT_EQ(Walk(root), expected) << "what the plan leaves out the walk reads itself";
 }
 
+// A folder the program itself changed after the workers read it (a stopped
+// deletion's file put back) is read again when the walk enters it.
+TEST_F(PosixFilesReadAheadTest, AFolderTheProgramChangedIsReadAgain)
+{
+    for (const char* folder : { "a", "x", "z" }) MakeFolders(folder);
+    SetReadAhead(4, 0);
+    StartReadAhead(root.c_str());
+    AwaitReadAhead();
+    void* start = OpenListing(root.c_str(), 1);
+    ASSERT_NE(start, nullptr);
+    File("x/desktop.ini");
+    ForgetAheadListing(At("x").c_str());
+    std::string seen;
+    const char* name;
+    int isFolder;
+    while (NextEntry(start, &name, &isFolder) == 1) {
+        void* listing = OpenListing(At(name).c_str(), 0);
+        ASSERT_NE(listing, nullptr);
+        const char* inner;
+        while (NextEntry(listing, &inner, &isFolder) == 1) seen += std::string(name) + "/" + inner + " ";
+        CloseListing(listing);
+    }
+    CloseListing(start);
+    EXPECT_EQ(seen, "x/desktop.ini ");
+}
+
 // Folders of many subfolders each, every one of them a larger listing than
 // the byte budget leaves room for: the workers hold no more than the budget
 // and its quarter more, whatever they take at once, and the walk reads the

@@ -59,6 +59,12 @@ bool TempTree::Exists(const std::string& relative) const
     return lstat(Path(relative).c_str(), &st) == 0;
 }
 
+void Hover(ResultList* list, QPoint at)
+{
+    QTest::mouseMove(list->viewport(), QPoint(at.x() + 1, at.y() + 1));
+    QTest::mouseMove(list->viewport(), at);
+}
+
 // The test that runs now, for the port entries it stands in for.
 static ShellTest* current;
 

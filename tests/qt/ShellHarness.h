@@ -27,6 +27,12 @@ private:
     std::string root;
 };
 
+class ResultList;
+
+// Moves the pointer onto a point of the list, from elsewhere first, so that
+// the move is seen even when the pointer stood there already.
+void Hover(ResultList* list, QPoint at);
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override;

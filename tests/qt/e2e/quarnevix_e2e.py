@@ -16,8 +16,18 @@ import time
 BINARY = os.environ.get("QUARNEVIX_BINARY", "")
 # The window, a module the program loads from its own folder.
 WINDOW_MODULE = "quarnevix-window.so"
+# The window's translations the build wrote beside the program.
+TRANSLATIONS = os.path.join(os.path.dirname(BINARY), "translations")
 WAIT_SECONDS = 20.0
 POLL_SECONDS = 0.05
+
+# What --version prints, as GNU tools print it: the version, the copyright
+# and the licence.
+VERSION_ANSWER = (b"quarnevix 1.6.2.0\n"
+                  b"Copyright (C) 2026 The Quarnevix developers\n"
+                  b"License MIT: <https://opensource.org/license/mit>.\n"
+                  b"This is free software: you are free to change and redistribute it.\n"
+                  b"There is NO WARRANTY, to the extent permitted by law.\n")
 
 # The settings file: a 48-byte block, then the history entries, each ended by a NUL.
 SETTINGS_NAME = "Quarnevix.qnf"
@@ -29,7 +39,8 @@ SETTINGS_FIELDS = ("left", "top", "right", "bottom",
 
 class Scratch:
     """A folder of its own for one run: the program copied into bin/ (so that
-    its settings file lands there), a home, configuration, data and runtime
+    its settings file lands there) with its translations in share/, where an
+    installed program has them, a home, configuration, data and runtime
     folders, and room for the folder trees a test makes."""
 
     def __init__(self):
@@ -49,6 +60,8 @@ class Scratch:
         module = os.path.join(os.path.dirname(BINARY), WINDOW_MODULE)
         if os.path.exists(module):
             shutil.copy2(module, os.path.join(self.bin, WINDOW_MODULE))
+        if os.path.isdir(TRANSLATIONS):
+            shutil.copytree(TRANSLATIONS, os.path.join(self.root, "share", "quarnevix", "translations"))
 
     def folder(self, relative):
         """Makes a folder inside the scratch folder; its path."""
@@ -56,12 +69,15 @@ class Scratch:
         os.makedirs(path, exist_ok=True)
         return path
 
-    def environment(self, display=True):
+    def environment(self, display=True, session=None):
         """The environment of a user's session: this scratch home, and the
-        accessibility bridge on. Without display, no X display at all."""
+        accessibility bridge on; the C locale unless session (a dict) names
+        the locale's variables. Without display, no X display at all."""
         env = dict(os.environ)
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
                    XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)
+        env.update(session or {})
         if display:
             env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         else:
@@ -144,13 +160,13 @@ def run_to_end(scratch, args, display=False, timeout=WAIT_SECONDS):
 class Program:
     """The program running in its window, read over AT-SPI."""
 
-    def __init__(self, scratch, *args, cwd=None):
+    def __init__(self, scratch, *args, cwd=None, session=None):
         # Imported here: the command-line tests run without an accessibility bus.
         import pyatspi
         from gi.repository import Atspi
         self.pyatspi = pyatspi
         self.log = open(os.path.join(scratch.root, "program.log"), "wb")
-        self.process = subprocess.Popen([scratch.binary] + list(args), env=scratch.environment(),
+        self.process = subprocess.Popen([scratch.binary] + list(args), env=scratch.environment(session=session),
                                         cwd=cwd or scratch.home, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         desktop = pyatspi.Registry.getDesktop(0)
@@ -345,6 +361,28 @@ def xdotool(*args):
     return done.stdout.decode()
 
 
+INOTIFY_EVENT = struct.Struct("iIII")
+
+
+def inotify_events(fd, stopping):
+    """The watch and mask of each event read from the inotify descriptor fd
+    (non-blocking), until stopping is set."""
+    import select
+    while not stopping.is_set():
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except BlockingIOError:
+            continue
+        at = 0
+        while at < len(data):
+            wd, mask, cookie, length = INOTIFY_EVENT.unpack_from(data, at)
+            at += INOTIFY_EVENT.size + length
+            yield wd, mask
+
+
 class SwapRacer:
     """Watches the listed folders and, at the opens-th open of any one of
     them, swaps the folder searched for a link to its twin: the searched
@@ -354,7 +392,6 @@ class SwapRacer:
     still had folders to take."""
 
     IN_OPEN, IN_ONLYDIR = 0x20, 0x01000000
-    EVENT = struct.Struct("iIII")
 
     def __init__(self, folders, searched, twin, moved_to, opens=1):
         import ctypes
@@ -377,30 +414,20 @@ class SwapRacer:
         self.thread.start()
 
     def run(self):
-        import select
         seen = {}
-        while not self.stopping.is_set() and not self.swapped:
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if not ready:
+        for wd, mask in inotify_events(self.fd, self.stopping):
+            if self.swapped:
+                return
+            if not mask & self.IN_OPEN or wd not in self.names:
                 continue
-            try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
+            seen[wd] = seen.get(wd, 0) + 1
+            if seen[wd] < self.opens:
                 continue
-            at = 0
-            while at < len(data) and not self.swapped:
-                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
-                at += self.EVENT.size + length
-                if not mask & self.IN_OPEN or wd not in self.names:
-                    continue
-                seen[wd] = seen.get(wd, 0) + 1
-                if seen[wd] < self.opens:
-                    continue
-                os.rename(self.searched, self.moved_to)
-                os.symlink(self.twin, self.searched)
-                self.swapped = True
-                self.left_after_swap = sum(1 for name in self.names.values()
-                                           if os.path.isdir(os.path.join(self.moved_to, name)))
+            os.rename(self.searched, self.moved_to)
+            os.symlink(self.twin, self.searched)
+            self.swapped = True
+            self.left_after_swap = sum(1 for name in self.names.values()
+                                       if os.path.isdir(os.path.join(self.moved_to, name)))
 
     def stop(self):
         self.stopping.set()

@@ -11,8 +11,8 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import (SETTINGS_NAME, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins, run_to_end,
-                           twin_intact, wait_until)
+from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins,
+                           run_to_end, twin_intact, wait_until)
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
@@ -122,6 +122,38 @@ class ScriptModeTest(unittest.TestCase):
             with open(os.path.join(moved, name, b"desktop.ini"), "rb") as ini:
                 self.assertEqual(ini.read(), b"listed")
 
+    def test_the_root_and_the_kernels_folders_are_refused(self):
+        # Dry runs, refused as a deletion is: were the failsafe ever lost,
+        # they would still delete nothing of the machine's.
+        for folder in ("/", "/proc/self/fdinfo", "/sys/kernel", "/dev/shm"):
+            with self.subTest(folder=folder):
+                done = self.run_script("--delete", "--dry-run", folder)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(b"use --no-preserve-root to override this failsafe", done.stderr)
+        # Told so, it goes ahead: fdinfo holds files only, so nothing is found.
+        done = self.run_script("--delete", "--dry-run", "--no-preserve-root", "/proc/self/fdinfo")
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+
+    def test_messages_quote_a_path_visibly_and_shortened(self):
+        given = self.at(b"odd\x01name" + b"x" * (1 << 20))
+        done = self.run_script("--delete", "--from", "-", self.tree, stdin=given + b"\n")
+        self.assertEqual(done.returncode, 1)
+        line = done.stderr.rstrip(b"\n")
+        self.assertNotIn(b"\n", line)
+        self.assertLess(len(line), 400)
+        self.assertTrue(line.startswith(b"quarnevix: " + self.at(b"odd\\x01name")), line[:80])
+        self.assertIn(b"...", line)
+        self.assertFalse(any(byte < 0x20 for byte in line), "a control byte is quoted raw")
+
+    def test_folder_itself_is_deleted_alike_from_a_search_and_from_input(self):
+        empty = self.at(b"em")
+        os.mkdir(empty)
+        searched = self.run_script("--delete", "--dry-run", "tree/em")
+        given = self.run_script("--delete", "--dry-run", "--from", "-", "tree/em", stdin=empty + b"\n")
+        self.assertEqual((searched.returncode, searched.stdout), (0, empty + b"\n"))
+        self.assertEqual((given.returncode, given.stdout), (0, empty + b"\n"))
+
     def test_help_and_version(self):
         usage = self.run_script("--list", "--help")
         self.assertEqual(usage.returncode, 0)
@@ -130,7 +162,7 @@ class ScriptModeTest(unittest.TestCase):
                        b"-0, --null", b"Exit status"):
             self.assertIn(option, usage.stdout)
         self.assertIn(b"--list FOLDER", run_to_end(self.scratch, ["--help"]).stdout)
-        self.assertRegex(self.run_script("--delete", "--version").stdout, rb"^quarnevix [0-9.]+\n$")
+        self.assertEqual(self.run_script("--delete", "--version").stdout, VERSION_ANSWER)
 
     def test_odd_names_exact_in_a_pipe_and_visible_on_a_terminal(self):
         make_tree(self.tree, empty=[name for name, _ in ODD_NAMES])
