@@ -42,7 +42,6 @@ struct AppState : CoreState {
     char entryName[EntryNameSize];  // its name, as the core reads it
     int firstEntryPending;      // the listing just opened has its first entry in findData
     WCHAR widePath[WidePathSize];   // a path of the core's, for the file call at hand
-    char* clipboardText;        // the text being written for the clipboard
 
     const char* deletionPath;   // the folder being deleted, as its line names it
     WCHAR deletionWide[WidePathSize];   // the same, for the file calls

@@ -38,8 +38,7 @@ static void RevealFolder(const char* path)
 // A zeroed block for the clipboard's text, in UTF-8 as the core writes it.
 static char* BeginClipboardText(int size)
 {
-    app.clipboardText = (char*)GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (SIZE_T)size);
-    return app.clipboardText;
+    return (char*)GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (SIZE_T)size);
 }
 
 // A movable block holding size bytes of data.
@@ -95,7 +94,6 @@ static void EndClipboardText(char* text, int length)
     WCHAR* wide = (WCHAR*)GlobalAlloc(GMEM_FIXED, ((SIZE_T)length + 1) * sizeof(WCHAR));
     int units = wide ? WideFromUtf8(text, length, wide, length + 1) : -1;
     GlobalFree(text);
-    app.clipboardText = NULL;
     if (units < 0) {
         if (wide) GlobalFree(wide);
         return;
@@ -103,11 +101,15 @@ static void EndClipboardText(char* text, int length)
     const UINT formats[] = { CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT };
     HGLOBAL blocks[] = { MovableBlock(wide, ((SIZE_T)units + 1) * sizeof(WCHAR)), CodePageBlock(CP_ACP, wide, units),
                          CodePageBlock(CP_OEMCP, wide, units) };
+    const int count = sizeof(formats) / sizeof(formats[0]);
     GlobalFree(wide);
-    int opened = blocks[0] && blocks[1] && blocks[2] && OpenClipboard(app.mainWnd);
+    // All or nothing: a format left out would be made by the system's conversion.
+    int opened = 1;
+    for (int i = 0; i < count; i++) opened = opened && blocks[i];
+    opened = opened && OpenClipboard(app.mainWnd);
     if (opened && (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT)))
         EmptyClipboard();
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < count; i++)
         if (blocks[i] && (!opened || !SetClipboardData(formats[i], blocks[i]))) GlobalFree(blocks[i]);
     if (opened) CloseClipboard();
 }
