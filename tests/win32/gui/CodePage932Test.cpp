@@ -1,8 +1,8 @@
 // The folder text in the double-byte code page 932, where a character takes
-// one or two bytes. The field's limit of 259 counts bytes on Windows and
-// characters under Wine, so there a text can hold more bytes than the 260
-// the program reads. Run by the test entry gui-cp932, whose Wine takes the
-// code page from a Japanese locale.
+// one or two bytes. The field's limit of 259 counts characters, so a text
+// can take more bytes in the code page than the 259 the program takes.
+// Run by the test entry gui-cp932, whose Wine takes the code page from a
+// Japanese locale.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include "ListPointer.h"
@@ -215,7 +215,7 @@ TEST_F(CodePage932, FolderTextsAroundTheReadLimit)
         EXPECT_EQ(HistoryCount(), last);
         EXPECT_EQ(TextOf(app.folderCombo), fits ? t.text : "");
     }
-    // Under Wine typing reaches past the buffer; set texts do everywhere.
+    // Typed texts reach past the code page's 259 bytes, and set texts do.
     EXPECT_GT(overLong, 0);
 }
 
