@@ -1,12 +1,12 @@
 #include "WideText.h"
+#include "../core/Utf8.h"
 
 enum {
     JapaneseCodePage = 932,
     HighSurrogateFirst = 0xD800,
     LowSurrogateFirst = 0xDC00,
     SurrogateEnd = 0xE000,
-    SupplementaryFirst = 0x10000,
-    LastCodePoint = 0x10FFFF
+    SupplementaryFirst = 0x10000
 };
 
 static int IsHighSurrogate(unsigned unit)
@@ -67,45 +67,14 @@ int Utf8FromWide(const WCHAR* text, int length, char* out, int size)
     return written;
 }
 
-// The code point of the sequence at p (left bytes there), and in *used its
-// length; 0 bytes used when it is no sequence Utf8FromWide writes: a stray
-// or missing continuation byte, an overlong form, beyond U+10FFFF.
-static unsigned DecodeSequence(const unsigned char* p, int left, int* used)
-{
-    unsigned lead = p[0];
-    int length;
-    unsigned value, least;
-    *used = 0;
-    if (lead < 0x80) {
-        *used = 1;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, least = SupplementaryFirst;
-    } else {
-        return 0;
-    }
-    if (left < length) return 0;
-    for (int i = 1; i < length; i++) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    if (value < least || value > LastCodePoint) return 0;
-    *used = length;
-    return value;
-}
-
 int WideFromUtf8(const char* text, int length, WCHAR* out, int size)
 {
     if (size <= 0) return -1;
     const unsigned char* p = (const unsigned char*)text;
     int written = 0;
     for (int at = 0; at < length;) {
-        int used;
-        unsigned code = DecodeSequence(p + at, length - at, &used);
+        unsigned code = 0;
+        int used = DecodeUtf8(p + at, length - at, &code, 1);
         int units = code >= SupplementaryFirst ? 2 : 1;
         // A high surrogate written on its own and a low one right behind it
         // would read as the pair, which is written in four bytes instead.
