@@ -23,75 +23,70 @@ static WIN32_FIND_DATAW wideData;
 static unsigned foundCount;
 static unsigned scannedCount;
 
+// The listing's calls in either form: the code page's, or UTF-16's as the
+// program calls them.
+static HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data)
+{
+    return FindFirstFileA(pattern, data);
+}
+
+static HANDLE FindFirst(const WCHAR* pattern, WIN32_FIND_DATAW* data)
+{
+    return FindFirstFileExW(pattern, FindExInfoBasic, data, FindExSearchNameMatch, NULL, FIND_FIRST_EX_LARGE_FETCH);
+}
+
+static BOOL FindNext(HANDLE find, WIN32_FIND_DATAA* data)
+{
+    return FindNextFileA(find, data);
+}
+
+static BOOL FindNext(HANDLE find, WIN32_FIND_DATAW* data)
+{
+    return FindNextFileW(find, data);
+}
+
+template <typename Char>
+static int Length(const Char* text)
+{
+    int length = 0;
+    while (text[length]) length++;
+    return length;
+}
+
 template <typename Char>
 static int IsDotEntry(const Char* name)
 {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Walks the folder in pathBuffer (end bytes) and counts it when it is empty.
-static void WalkFolder(int end)
+// Walks the folder in path (end characters) and counts it when it is empty.
+template <typename Char, typename FindData>
+static void WalkFolder(Char* path, FindData* data, int end)
 {
-    char* path = pathBuffer;
     path[end] = '\\';
     path[end + 1] = '*';
     path[end + 2] = 0;
     path[end + 3] = 0;
-    HANDLE find = FindFirstFileA(path, &findData);
+    HANDLE find = FindFirst(path, data);
     if (find == INVALID_HANDLE_VALUE) {
         path[end] = 0;
         return;
     }
     unsigned entries = 0;
     do {
-        const char* name = findData.cFileName;
-        if (findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        const Char* name = data->cFileName;
+        if (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (IsDotEntry(name)) continue;
-            int length = lstrlenA(name);
+            int length = Length(name);
             if (end + length >= PathLimit || name[length - 1] == '.' || name[length - 1] == ' ') {
                 entries++;
                 continue;
             }
-            memcpy(path + end + 1, name, length + 1);
-            WalkFolder(end + 1 + length);
+            memcpy(path + end + 1, name, (length + 1) * sizeof(Char));
+            WalkFolder(path, data, end + 1 + length);
         }
         entries++;
-    } while (FindNextFileA(find, &findData));
-    BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
-    FindClose(find);
-    path[end] = 0;
-    scannedCount++;
-    if (complete && entries == 0) foundCount++;
-}
-
-// The same walk in UTF-16 through the calls the program makes.
-static void WalkFolderWide(int end)
-{
-    WCHAR* path = widePath;
-    path[end] = L'\\';
-    path[end + 1] = L'*';
-    path[end + 2] = 0;
-    HANDLE find = FindFirstFileExW(path, FindExInfoBasic, &wideData, FindExSearchNameMatch, NULL,
-                                   FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
-        path[end] = 0;
-        return;
-    }
-    unsigned entries = 0;
-    do {
-        const WCHAR* name = wideData.cFileName;
-        if (wideData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (IsDotEntry(name)) continue;
-            int length = lstrlenW(name);
-            if (end + length >= PathLimit || name[length - 1] == L'.' || name[length - 1] == L' ') {
-                entries++;
-                continue;
-            }
-            memcpy(path + end + 1, name, (length + 1) * sizeof(WCHAR));
-            WalkFolderWide(end + 1 + length);
-        }
-        entries++;
-    } while (FindNextFileW(find, &wideData));
+    } while (FindNext(find, data));
     BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(find);
     path[end] = 0;
@@ -111,8 +106,8 @@ int main(int argc, char** argv)
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     int startAt = length == 3 ? 2 : length;
-    if (wide) WalkFolderWide(startAt);
-    else WalkFolder(startAt);
+    if (wide) WalkFolder(widePath, &wideData, startAt);
+    else WalkFolder(pathBuffer, &findData, startAt);
     QueryPerformanceCounter(&stop);
     double ms = (double)(stop.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart;
     FILE* out = fopen(argv[2], "w");
