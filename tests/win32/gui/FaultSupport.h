@@ -54,7 +54,11 @@ void RemoveTreeUnix(const std::string& path);
 // Wine's recycle bin, the XDG trash, seen through drive Z:.
 std::string TrashPath(const std::string& relative);
 
-// Wide forms that take paths of any length.
+// Wide forms that take full paths of any length, in UTF-16 and in the ANSI
+// code page.
+bool MakeDirsAt(const std::wstring& path);
+bool PutFileAt(const std::wstring& path, const std::string& content = "x");
+bool ExistsAt(const std::wstring& path);
 bool MakeDirsWide(const std::string& path);
 bool PutFileWide(const std::string& path, const std::string& content = "x");
 bool ExistsWide(const std::string& path);

@@ -3,6 +3,7 @@
 // the walk's limit with such names, and their history. Run under code page
 // 1252 (the code page 932 run has its own, CodePage932Test.cpp).
 #include <gtest/gtest.h>
+#include "FaultSupport.h"
 #include "ListPointer.h"
 #include "SettingsFiles.h"
 #include "UnicodeNames.h"
@@ -115,11 +116,6 @@ void SetDsktpIni(bool on)
     ClickButton(app.dsktpIniCheck);
 }
 
-void SetRecycle(bool on)
-{
-    if ((app.settings.recycle & 1) != (on ? 1u : 0u)) Command(IDM_RECYCLE);
-}
-
 void SearchUtf8(const std::string& folder)
 {
     SetWindowTextW(app.folderCombo, Wide(folder).c_str());
@@ -127,29 +123,39 @@ void SearchUtf8(const std::string& folder)
     PumpPending();
 }
 
+// Runs only where the ANSI code page is 1252, whose look-alikes and
+// missing characters the cases are chosen for; closes the program after.
+template <typename Base>
+class UnderCodePage1252 : public Base {
+protected:
+    void SetUp() override
+    {
+        if (GetACP() != 1252) GTEST_SKIP() << "the cases are chosen for code page 1252; this system uses " << GetACP();
+    }
+    void TearDown() override
+    {
+        if (app.mainWnd) CloseApp();
+    }
+};
+
+using UnicodeNames = UnderCodePage1252<::testing::Test>;
+
 }  // namespace
 
 bool MakeDirsUtf8(const std::string& path)
 {
-    for (size_t pos = 3; pos <= path.size(); pos++)
-        if (pos == path.size() || path[pos] == '\\') CreateDirectoryW(LongWide(path.substr(0, pos)).c_str(), NULL);
-    return ExistsUtf8(path);
+    return MakeDirsAt(Wide(path));
 }
 
 bool PutFileUtf8(const std::string& path, const std::string& content)
 {
     MakeDirsUtf8(path.substr(0, path.rfind('\\')));
-    HANDLE file = CreateFileW(LongWide(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written;
-    WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
-    CloseHandle(file);
-    return true;
+    return PutFileAt(Wide(path), content);
 }
 
 bool ExistsUtf8(const std::string& path)
 {
-    return GetFileAttributesW(LongWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ExistsAt(Wide(path));
 }
 
 std::string FolderTextUtf8()
@@ -327,17 +333,9 @@ std::string Native(const std::string& relative)
     return path;
 }
 
-class LookAlikeNames : public ::testing::TestWithParam<std::tuple<LookAlike, DeleteMode>> {
+class LookAlikeNames : public UnderCodePage1252<::testing::TestWithParam<std::tuple<LookAlike, DeleteMode>>> {
 protected:
     TempTree home, tree;
-    void SetUp() override
-    {
-        if (GetACP() != 1252) GTEST_SKIP() << "the look-alikes are those of code page 1252; this system uses " << GetACP();
-    }
-    void TearDown() override
-    {
-        if (app.mainWnd) CloseApp();
-    }
 };
 
 }  // namespace
@@ -412,17 +410,7 @@ void PrintTo(const EverydayName& name, std::ostream* out)
     *out << name.what;
 }
 
-class EverydayNames : public ::testing::TestWithParam<EverydayName> {
-protected:
-    void SetUp() override
-    {
-        if (GetACP() != 1252) GTEST_SKIP() << "the names are chosen for code page 1252; this system uses " << GetACP();
-    }
-    void TearDown() override
-    {
-        if (app.mainWnd) CloseApp();
-    }
-};
+class EverydayNames : public UnderCodePage1252<::testing::TestWithParam<EverydayName>> {};
 
 }  // namespace
 
@@ -436,9 +424,8 @@ INSTANTIATE_TEST_SUITE_P(, EverydayNames, ::testing::ValuesIn(everydayNames),
 
 // The history keeps every folder searched for the run; the settings file,
 // which older copies read in the code page, holds the ones it can hold.
-TEST(UnicodeHistory, AFolderTheCodePageLacksIsLeftOutOfTheFile)
+TEST_F(UnicodeNames, AFolderTheCodePageLacksIsLeftOutOfTheHistoryFile)
 {
-    if (GetACP() != 1252) GTEST_SKIP() << "the names are chosen for code page 1252; this system uses " << GetACP();
     CheckHistoryOfNames({ u8"\u00DCn\u00EFc\u00F6d\u00E9", u8"\u65E5\u672C", "plain", u8"\U0001F600" });
 }
 
@@ -459,9 +446,8 @@ std::string PaddedFolder(const TempTree& tree, const std::string& head, size_t l
 // it: a character it lacks as one byte for each of its UTF-16 units (an emoji
 // as two), whatever it takes in UTF-8. A folder at 348 is listed; one at 349
 // is held by its parent, which is not listed either.
-TEST(UnicodePathLimit, ACharacterTheCodePageLacksCountsOneBytePerUnit)
+TEST_F(UnicodeNames, ACharacterTheCodePageLacksCountsOneBytePerUnitInThePathLimit)
 {
-    if (GetACP() != 1252) GTEST_SKIP() << "the names are chosen for code page 1252; this system uses " << GetACP();
     TempTree home, tree;
     const size_t parentLength = 307;
     std::string japanese, emoji;
@@ -550,9 +536,8 @@ TEST(WideText, RefusesWhatIsNoTextItWrites)
     }
 }
 
-TEST(WideText, ACodePageTextIsExactOrNone)
+TEST_F(UnicodeNames, ACodePageTextIsExactOrNone)
 {
-    if (GetACP() != 1252) GTEST_SKIP() << "the characters are chosen for code page 1252; this system uses " << GetACP();
     char out[32];
     EXPECT_EQ(ExactCodePageText(CP_ACP, L"C:\\\u00E9t\u00E9", 6, out, sizeof(out)), 6);
     EXPECT_EQ(std::string(out), "C:\\\xE9t\xE9");
