@@ -182,6 +182,47 @@ protected:
     void MakeFile(const std::string& relative) const { std::ofstream(At(relative)) << "kept"; }
 };
 
+// With --nested a line stands for its whole tree, and the folders below it
+// are no lines of their own: --list prints the lines the window lists, and
+// --delete prints only the lines whose trees it deleted.
+TEST_F(ScriptMode, NestedLinesAreTheTopsOfTheirTrees)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> out;   // relative to tree, in the order printed
+        bool deletes;
+    } cases[] = {
+        { "--list", { "--list", "--nested" }, { "a", "e" }, false },
+        { "--list with junk", { "--list", "--nested", "--junk-default" }, { "a", "e", "j" }, false },
+        { "--list with One Stage", { "--list", "--nested", "--one-stage" }, { "e" }, false },
+        { "a dry run", { "--delete", "--dry-run", "--nested" }, { "e", "a" }, false },
+        { "for good", { "--delete", "--nested" }, { "e", "a" }, true },
+        { "into the trash", { "--delete", "--trash", "--nested" }, { "e", "a" }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(At("tree"));
+        RemoveTree(At("home/data"));
+        for (const char* folder : { "tree", "tree/a", "tree/a/b", "tree/a/b/c", "tree/a/d", "tree/e", "tree/j" })
+            MakeFolder(folder);
+        MakeFile("tree/keep");
+        MakeFile("tree/j/Thumbs.db");
+        std::vector<std::string> args = c.args;
+        args.push_back(At("tree"));
+        ScriptRun run = RunScript(args);
+        std::string out;
+        for (const std::string& line : c.out) out += At("tree/" + line) + "\n";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(NamesIn(At("tree")), c.deletes ? (std::vector<std::string>{ "j", "keep" })
+                                                 : (std::vector<std::string>{ "a", "e", "j", "keep" }));
+        if (c.args[1] == "--trash")
+            EXPECT_EQ(NamesIn(At("home/data/Trash/files")), (std::vector<std::string>{ "a", "e" }));
+    }
+}
+
 // Late changes while a folder is deleted: each one keeps what it reached.
 TEST_F(ScriptMode, FoldersThatChangeOnTheWayAreLeft)
 {
