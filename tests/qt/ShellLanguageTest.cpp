@@ -213,8 +213,8 @@ TEST_F(LanguageTest, TheFolderDialogAndTheAboutBoxReadInTheUsersLanguage)
     EXPECT_EQ(Undrawn(aboutText, QApplication::font()), "");
 }
 
-// Both translations hold every text of the core's tables, which the window
-// asks for by the program's own words.
+// Both translations hold every text of the core's tables and of the
+// window's own, which the window asks for by the program's own words.
 TEST_F(LanguageTest, EveryTranslationIsComplete)
 {
     const QString folder = ProgramDataPath("translations");
@@ -235,6 +235,7 @@ TEST_F(LanguageTest, EveryTranslationIsComplete)
             if (*menuTitles[menu]) wanted.push_back({ "Menus", menuTitles[menu] });
         for (int i = 0; i < menuItemCount; i++)
             if (menuItems[i].text) wanted.push_back({ "Menus", menuItems[i].text });
+        for (const char* text : windowTexts) wanted.push_back({ WindowContext, text });
         for (const auto& [context, text] : wanted)
             EXPECT_FALSE(translator.translate(context, text).isEmpty()) << context << ": " << text;
     }
