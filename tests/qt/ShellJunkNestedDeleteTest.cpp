@@ -142,15 +142,6 @@ protected:
         return std::string(getenv("XDG_DATA_HOME")) + "/Trash/" + relative;
     }
 
-    static bool WriteNewAt(int folder, const std::string& path, const std::string& text)
-    {
-        int fd = openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-        close(fd);
-        return written;
-    }
-
     void SetOption(unsigned id, uint32_t SettingsBlock::*option, bool on)
     {
         if ((state.settings.*option & 1) != (on ? 1u : 0u)) Trigger(id);
@@ -281,13 +272,13 @@ TEST_F(JunkNestedDeleteTest, ARacerAtEachStepOfATreesDeletion)
         int handle = open(raced.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         std::function<void()> racer;
         switch (c.race) {
-        case AddsFile: racer = [&] { took = WriteNewAt(AT_FDCWD, at, "late"); }; break;
+        case AddsFile: racer = [&] { took = WriteNewFileAt(AT_FDCWD, at, "late"); }; break;
         case AddsFolder: racer = [&] { took = mkdir(at.c_str(), 0755) == 0; }; break;
-        case AddsFileByHandle: racer = [&] { took = WriteNewAt(handle, c.name, "late"); }; break;
+        case AddsFileByHandle: racer = [&] { took = WriteNewFileAt(handle, c.name, "late"); }; break;
         case FolderForFile:
             racer = [&] {
                 took = rename(at.c_str(), moved.c_str()) == 0 && mkdir(at.c_str(), 0755) == 0
-                       && WriteNewAt(AT_FDCWD, at + "/inner", "inner");
+                       && WriteNewFileAt(AT_FDCWD, at + "/inner", "inner");
             };
             break;
         case LinkForFile:
