@@ -93,20 +93,14 @@ static int StillQualifies(void* folder, const SearchOptions* options, FolderTall
     return qualifies;
 }
 
-// Removes the checked folder for good, its files set aside first (its
-// desktop.ini, or its junk files) so that a folder that stays always keeps
-// them, and a stop at any moment leaves them findable: each file goes into
-// the folder's set-aside folder beside it, the folder is removed (which the
-// file system refuses if anything has reached it), and the files are
-// deleted only once the folder is gone; else they go back in.
-static int RemoveSettingAside(void* folder, const char* const* names, int count, LeftWhy* why)
+// Removes the checked folder whose files were set aside (its desktop.ini,
+// or its junk files) into the folder's set-aside folder beside it, so that
+// a folder that stays always keeps them and a stop at any moment leaves
+// them findable: the folder is removed (which the file system refuses if
+// anything has reached it), and the files are deleted only once the folder
+// is gone; else they go back in.
+static int RemoveSetAsideFolder(void* folder, LeftWhy* why)
 {
-    for (int i = 0; i < count; i++) {
-        if (port->setAsideFile(folder, names[i])) continue;
-        NoteFault(folder, why);
-        port->putBackFile(folder);
-        return DeleteFailed;
-    }
     if (port->removeDeletion(folder) && port->deletionGone(folder)) {
         port->dropSetAside(folder);
         return DeleteDone;
@@ -145,11 +139,7 @@ static int RemoveJunkFolder(void* folder, const SearchOptions* options, LeftWhy*
         outcome = DeleteFailed;
     }
     port->closeListing(listing);
-    if (outcome == DeleteDone && port->removeDeletion(folder) && port->deletionGone(folder)) {
-        port->dropSetAside(folder);
-        return DeleteDone;
-    }
-    if (outcome == DeleteDone) NoteFault(folder, why);
+    if (outcome == DeleteDone) return RemoveSetAsideFolder(folder, why);
     port->putBackFile(folder);
     return DeleteFailed;
 }
@@ -247,8 +237,12 @@ static int DeleteQualifyingFolder(void* folder, uint32_t* removed, LeftWhy* why)
     }
     if (options.dsktpIni) {
         if (!StillQualifies(folder, &options, &tally, why)) return DeleteFailed;
-        const char* names[] = { tally.firstFileName };
-        int outcome = RemoveSettingAside(folder, names, 1, why);
+        if (!port->setAsideFile(folder, tally.firstFileName)) {
+            NoteFault(folder, why);
+            port->putBackFile(folder);
+            return DeleteFailed;
+        }
+        int outcome = RemoveSetAsideFolder(folder, why);
         if (outcome == DeleteDone) *removed = 1;
         return outcome;
     }

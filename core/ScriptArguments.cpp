@@ -54,10 +54,18 @@ static int IsActionOption(const char* arg)
     return strcmp(arg, "--list") == 0 || strcmp(arg, "--delete") == 0;
 }
 
+// 1 when arg is an option whose value is the next argument.
+static int TakesNextValue(const char* arg)
+{
+    return strcmp(arg, "--from") == 0 || strcmp(arg, "--junk") == 0;
+}
+
 int IsScriptCommandLine(int argc, const char* const* argv)
 {
-    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++)
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++) {
         if (IsActionOption(argv[i])) return 1;
+        if (TakesNextValue(argv[i])) i++;
+    }
     return 0;
 }
 

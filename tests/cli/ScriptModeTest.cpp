@@ -4,6 +4,7 @@
 #include "../posix/PosixTestSupport.h"
 #include "../../cli/ScriptMode.h"
 #include "../../cli/ScriptState.h"
+#include "../shared/PortEntries.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -125,19 +126,6 @@ int SeamTrashDeletion(void* folder)
 {
     SeamOn("trashDeletion", folder);
     return real.trashDeletion(folder);
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str())) {
-        while (struct dirent* entry = readdir(listing))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string ReadFile(const std::string& path)
@@ -473,7 +461,7 @@ TEST_F(ScriptMode, AKillAtAnyStepLeavesWhatTheNextRunPutsRight)
         });
         ASSERT_EQ(killed.signal, SIGKILL);
         // What is left names the folder its file belongs to, or is the folder as it was.
-        std::vector<std::string> left = NamesIn(At("tree"));
+        std::vector<std::string> left = EntriesIn(At("tree"));
         for (const std::string& name : left)
             EXPECT_TRUE(name == "v1" || name == ".quarnevix-v1") << name;
         EXPECT_EQ(Exists("tree/v1"), c.folderThere);
@@ -578,6 +566,13 @@ TEST_F(ScriptMode, InterruptStopsAtTheNextFolder)
                 if (!Exists("tree/" + std::to_string(i))) MakeFolder("tree/" + std::to_string(i));
         }
     }
+}
+
+// Every entry the core calls is filled, by the same part lists as the
+// window shells' ports.
+TEST(ScriptPort, FillsEveryEntry)
+{
+    EXPECT_EQ(EmptyPortEntries(*ScriptPort()), std::vector<size_t>());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PosixTestSupport.h"
 #include <dirent.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <stdio.h>
@@ -39,6 +40,18 @@ static void RemoveTreeAt(int dirFd, const char* name)
 void RemoveTree(const std::string& path)
 {
     RemoveTreeAt(AT_FDCWD, path.c_str());
+}
+
+std::vector<std::string> EntriesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int ThreadCount()

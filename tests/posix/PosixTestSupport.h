@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What a child process reports when it could not take the file capabilities
 // away from itself, so that permission bits would not hold for it.
@@ -12,6 +13,10 @@ const int ChildCannotDrop = 77;
 // Removes path and everything below it, whatever its permission bits and
 // however long its paths; links are removed, never followed.
 void RemoveTree(const std::string& path);
+
+// The names in the folder at path, sorted, as the system lists them; none
+// when it can't be read.
+std::vector<std::string> EntriesIn(const std::string& path);
 
 // The threads this process runs now.
 int ThreadCount();

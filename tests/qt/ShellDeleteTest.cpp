@@ -445,19 +445,6 @@ std::string ReadText(const std::string& path)
     return in ? text.str() : "<missing>";
 }
 
-// The names in a folder, sorted; none when it can't be read.
-std::vector<std::string> NamesIn(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = opendir(path.c_str())) {
-        while (const dirent* entry = readdir(folder))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class RaceTest : public DeleteTest {
 protected:
     // The tree of one race: the listed folder x (with its desktop.ini in the
@@ -516,7 +503,7 @@ protected:
     {
         for (const char* name : { "x", "link", "full" })
             if (IdentityOf(tree.Path(name)) == id) return tree.Path(name);
-        for (const std::string& name : NamesIn(Trash("files")))
+        for (const std::string& name : EntriesIn(Trash("files")))
             if (IdentityOf(Trash("files/" + name)) == id) return Trash("files/" + name);
         return "";
     }
@@ -555,7 +542,7 @@ protected:
             if (inTrash) {
                 std::vector<std::string> found;
                 if (dsktpIni) found.push_back("desktop.ini");
-                EXPECT_EQ(NamesIn(checkedNow), found) << "in the trash, it holds what was found in it";
+                EXPECT_EQ(EntriesIn(checkedNow), found) << "in the trash, it holds what was found in it";
             }
         } else {
             EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
@@ -564,11 +551,11 @@ protected:
             if (dsktpIni) EXPECT_EQ(ReadText(checkedNow + "/desktop.ini"), "[x]") << "a folder kept keeps its desktop.ini";
         }
         // Nothing stray beside the folders, and every folder in the trash has its info file.
-        for (const std::string& name : NamesIn(tree.Root()))
+        for (const std::string& name : EntriesIn(tree.Root()))
             EXPECT_TRUE(name == "full" || name == "link" || name == "outside" || name == "x") << name << " is stray";
         std::vector<std::string> infos;
-        for (const std::string& name : NamesIn(Trash("files"))) infos.push_back(name + ".trashinfo");
-        EXPECT_EQ(NamesIn(Trash("info")), infos);
+        for (const std::string& name : EntriesIn(Trash("files"))) infos.push_back(name + ".trashinfo");
+        EXPECT_EQ(EntriesIn(Trash("info")), infos);
     }
 
     static mode_t ModeOf(const std::string& path)
@@ -662,7 +649,7 @@ TEST_F(RaceTest, ANameTakenMeanwhileKeepsItInTheTrash)
     std::string checkedNow = Find(checked);
     EXPECT_EQ(checkedNow, Trash("files/x"));
     EXPECT_EQ(ReadText(checkedNow + "/late.txt"), "late");
-    EXPECT_EQ(NamesIn(Trash("info")), std::vector<std::string>{ "x.trashinfo" });
+    EXPECT_EQ(EntriesIn(Trash("info")), std::vector<std::string>{ "x.trashinfo" });
     EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("x") });
     EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
     RemoveTree(Trash(""));

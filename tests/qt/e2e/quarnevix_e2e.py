@@ -393,6 +393,28 @@ def xdotool(*args):
     return done.stdout.decode()
 
 
+INOTIFY_EVENT = struct.Struct("iIII")
+
+
+def inotify_events(fd, stopping):
+    """The watch and mask of each event read from the inotify descriptor fd
+    (non-blocking), until stopping is set."""
+    import select
+    while not stopping.is_set():
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except BlockingIOError:
+            continue
+        at = 0
+        while at < len(data):
+            wd, mask, cookie, length = INOTIFY_EVENT.unpack_from(data, at)
+            at += INOTIFY_EVENT.size + length
+            yield wd, mask
+
+
 class SwapRacer:
     """Watches the listed folders and, at the opens-th open of any one of
     them, swaps the folder searched for a link to its twin: the searched
@@ -402,7 +424,6 @@ class SwapRacer:
     still had folders to take."""
 
     IN_OPEN, IN_ONLYDIR = 0x20, 0x01000000
-    EVENT = struct.Struct("iIII")
 
     def __init__(self, folders, searched, twin, moved_to, opens=1):
         import ctypes
@@ -425,30 +446,20 @@ class SwapRacer:
         self.thread.start()
 
     def run(self):
-        import select
         seen = {}
-        while not self.stopping.is_set() and not self.swapped:
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if not ready:
+        for wd, mask in inotify_events(self.fd, self.stopping):
+            if self.swapped:
+                return
+            if not mask & self.IN_OPEN or wd not in self.names:
                 continue
-            try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
+            seen[wd] = seen.get(wd, 0) + 1
+            if seen[wd] < self.opens:
                 continue
-            at = 0
-            while at < len(data) and not self.swapped:
-                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
-                at += self.EVENT.size + length
-                if not mask & self.IN_OPEN or wd not in self.names:
-                    continue
-                seen[wd] = seen.get(wd, 0) + 1
-                if seen[wd] < self.opens:
-                    continue
-                os.rename(self.searched, self.moved_to)
-                os.symlink(self.twin, self.searched)
-                self.swapped = True
-                self.left_after_swap = sum(1 for name in self.names.values()
-                                           if os.path.isdir(os.path.join(self.moved_to, name)))
+            os.rename(self.searched, self.moved_to)
+            os.symlink(self.twin, self.searched)
+            self.swapped = True
+            self.left_after_swap = sum(1 for name in self.names.values()
+                                       if os.path.isdir(os.path.join(self.moved_to, name)))
 
     def stop(self):
         self.stopping.set()

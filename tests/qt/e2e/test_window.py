@@ -5,7 +5,6 @@ import codecs
 import ctypes
 import os
 import re
-import select
 import stat
 import struct
 import subprocess
@@ -14,8 +13,8 @@ import time
 import unittest
 import urllib.parse
 
-from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, folders_below, make_nested_tree,
-                           make_tree, make_twins, read_settings, twin_intact, wait_until, xdotool)
+from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, folders_below, inotify_events,
+                           make_nested_tree, make_tree, make_twins, read_settings, twin_intact, wait_until, xdotool)
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
@@ -257,7 +256,6 @@ class InotifyRacer:
 
     IN_ACCESS, IN_OPEN, IN_CLOSE_NOWRITE = 0x1, 0x20, 0x10
     IN_ONLYDIR = 0x01000000
-    EVENT = struct.Struct("iIII")
 
     def __init__(self, folders):
         self.libc = ctypes.CDLL(None, use_errno=True)
@@ -279,28 +277,17 @@ class InotifyRacer:
     def run(self):
         self.drop_permission_overrides()
         raced = set()
-        while not self.stopping.is_set():
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if not ready:
+        for wd, mask in inotify_events(self.fd, self.stopping):
+            folder = self.folders.get(wd)
+            if folder is None or wd in raced:
                 continue
+            raced.add(wd)
             try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
-                continue
-            at = 0
-            while at < len(data):
-                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
-                at += self.EVENT.size + length
-                folder = self.folders.get(wd)
-                if folder is None or wd in raced:
-                    continue
-                raced.add(wd)
-                try:
-                    with open(os.path.join(folder, b"racer.txt"), "xb") as out:
-                        out.write(b"racer\n")
-                    self.made.add(folder)
-                except OSError:
-                    pass   # the folder is gone from its place already
+                with open(os.path.join(folder, b"racer.txt"), "xb") as out:
+                    out.write(b"racer\n")
+                self.made.add(folder)
+            except OSError:
+                pass   # the folder is gone from its place already
 
     def stop(self):
         self.stopping.set()

@@ -146,10 +146,9 @@ TEST(SettingsFile, AnyContentStartsWorksAndSavesAWellFormedFile)
         EXPECT_EQ(TextOf(app.folderCombo), loaded.empty() ? "" : loaded[0]);
 
         // The program still searches; the block is settled without One Stage,
-        // Dsktp.ini, Ignore junk files or Nested folders in the way.
+        // Dsktp.ini or Nested folders in the way.
         app.settings.oneStage = 0;
         app.settings.dsktpIni = 0;
-        app.settings.ignoreJunk = 0;
         app.settings.nested = 0;
         SearchFolder(tree.Root());
         EXPECT_EQ(ListLines(), (std::vector<std::string>{ tree.Path("empty") }));
