@@ -241,10 +241,10 @@ TEST_F(ScriptMode, NestedLinesAreTheTopsOfTheirTrees)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, out);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(NamesIn(At("tree")), c.deletes ? (std::vector<std::string>{ "j", "keep" })
+        EXPECT_EQ(EntriesIn(At("tree")), c.deletes ? (std::vector<std::string>{ "j", "keep" })
                                                  : (std::vector<std::string>{ "a", "e", "j", "keep" }));
         if (c.args[1] == "--trash")
-            EXPECT_EQ(NamesIn(At("home/data/Trash/files")), (std::vector<std::string>{ "a", "e" }));
+            EXPECT_EQ(EntriesIn(At("home/data/Trash/files")), (std::vector<std::string>{ "a", "e" }));
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(ScriptMode, ATreeThatChangesOnTheWayIsLeft)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         std::vector<std::string> after;
         for (const char* folder : { "tree/top", "tree/top/x" })
-            for (const std::string& name : NamesIn(At(folder)))
+            for (const std::string& name : EntriesIn(At(folder)))
                 after.push_back((strcmp(folder, "tree/top") == 0 ? "" : "x/") + name);
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, c.after);
@@ -318,8 +318,8 @@ TEST_F(ScriptMode, ATreeThatChangesOnTheWayIsLeft)
         if (strcmp(c.change, "link") == 0) EXPECT_EQ(ReadFile(y + "/Thumbs.db"), "kept") << "the link, leading outside";
         if (strcmp(c.change, "folder") == 0) EXPECT_TRUE(Exists("tree/top/x/y/Thumbs.db/"));
         EXPECT_EQ(ReadFile(At("outside/precious")), "kept");
-        EXPECT_EQ(NamesIn(At("tree")), (std::vector<std::string>{ "keep", "top" })) << "nothing set aside is left";
-        EXPECT_EQ(NamesIn(At("home/data/Trash/files")), std::vector<std::string>{});
+        EXPECT_EQ(EntriesIn(At("tree")), (std::vector<std::string>{ "keep", "top" })) << "nothing set aside is left";
+        EXPECT_EQ(EntriesIn(At("home/data/Trash/files")), std::vector<std::string>{});
     }
 }
 
