@@ -170,9 +170,16 @@ static void CheckLines()
     }
 }
 
+// Prints the lines kept by a --list whose walk could take lines back.
+static void PrintKeptLines()
+{
+    for (const ScriptLine& line : script.lines) PrintPath(script.text.data() + line.offset, line.length);
+}
+
 // Deletes the folders of the lines, as the window deletes selected lines.
 static void DeleteLines()
 {
+    script.deleting = 1;
     for (ScriptLine& line : script.lines) line.selected = 1;
     script.resultCount = (uint32_t)script.lines.size();
     if (script.arguments.dryRun) {
@@ -229,7 +236,9 @@ int RunScriptMode(int argc, char** argv)
     if (arguments.junkDefault) SetDefaultJunkList(&script.junkList);
     for (int i = 0; i < arguments.junkCount; i++)
         AddJunkName(&script.junkList, arguments.junkNames[i], strlen(arguments.junkNames[i]));
-    script.keepLines = arguments.action == ScriptDelete;
+    // A nested line takes the place of the lines found below it: --list
+    // prints the lines once the walk has settled them.
+    script.keepLines = arguments.action == ScriptDelete || arguments.nested;
 
     script.stayOnVolume = arguments.oneFileSystem;
     if (arguments.folder && !AbsolutePath(arguments.folder, script.folder)) {
@@ -245,6 +254,7 @@ int RunScriptMode(int argc, char** argv)
         ReadGivenPaths();
     } else {
         RunSearch();
+        if (arguments.action == ScriptList && script.keepLines) PrintKeptLines();
     }
     if (arguments.action == ScriptDelete && !interrupted && !script.outputClosed) DeleteLines();
     return Finish();

@@ -167,12 +167,13 @@ static int ListText(int index, char* buffer, int size)
     return line.length;
 }
 
-// A line goes once its folder is deleted: it is printed.
+// A line goes once its folder is deleted: it is printed. One the walk takes
+// back, as a nested line stands for it, goes unprinted.
 static int ListRemove(int index)
 {
     if (!IsLine(index)) return -1;
     const ScriptLine& line = script.lines[(size_t)index];
-    PrintPath(script.text.data() + line.offset, line.length);
+    if (script.deleting) PrintPath(script.text.data() + line.offset, line.length);
     script.lines.erase(script.lines.begin() + index);
     return (int)script.lines.size();
 }

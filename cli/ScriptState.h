@@ -19,7 +19,9 @@ struct ScriptLine {
 struct ScriptState : CoreState {
     ScriptArguments arguments;
     char folder[PathCapacity];      // FOLDER made absolute; empty when none
-    int keepLines;                  // 1 when the lines are kept for a deletion; else printed
+    int keepLines;                  // 1 when the lines are kept: for a deletion, or with --nested,
+                                    // whose lines the walk may take back; else printed as found
+    int deleting;                   // 1 while the deletion runs: a line removed is a folder deleted
     std::string text;               // the lines' bytes, one after the other
     std::vector<ScriptLine> lines;
     int listed;                     // lines printed by --list

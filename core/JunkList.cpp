@@ -17,6 +17,8 @@ int IsJunkListName(const char* name, size_t length)
     if (length == 0 || length > JunkNameMax) return 0;
     if (memchr(name, 0, length) || memchr(name, '/', length) || memchr(name, '\\', length)) return 0;
     if ((length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.')) return 0;
+    // A last CR would be read back as the line's CR LF.
+    if (name[length - 1] == '\r') return 0;
     return !(length == 1 && name[0] == '*');
 }
 
@@ -92,6 +94,9 @@ static int MatchesPattern(const char* pattern, const char* name)
 
 int IsJunkName(const JunkList* list, const char* name)
 {
+    // A name the list could not hold is none a pattern stands for: "*"
+    // or ".." met by "**" or ".*", or a name with a separator.
+    if (!IsJunkListName(name, strlen(name))) return 0;
     const char* pattern = list->names;
     for (int i = 0; i < list->count; i++) {
         if (MatchesPattern(pattern, name)) return 1;

@@ -25,7 +25,8 @@ void SetDefaultJunkList(JunkList* list);
 
 // Reads a list from its text, one name a line (LF or CR LF), into list. A
 // line that names no file is left out: an empty one, one that holds a NUL,
-// a '/' or a '\', ".", "..", and "*" alone, which would match every file;
+// a '/' or a '\', ".", "..", one that ends in a CR (read back, it would
+// end a CR LF line), and "*" alone, which would match every file;
 // so is a name beyond the first JunkNamesMax, or longer than JunkNameMax.
 // Returns the names taken.
 int ParseJunkList(const char* text, size_t size, JunkList* list);
@@ -40,7 +41,8 @@ int AddJunkName(JunkList* list, const char* name, size_t length);
 // (size bytes with a NUL); the length, or -1 when it does not fit.
 int WriteJunkList(const JunkList* list, char* out, int size, const char* lineBreak);
 
-// 1 when name is a junk file's name by the list.
+// 1 when name is a junk file's name by the list; never for a name the list
+// could not hold itself (IsJunkListName).
 int IsJunkName(const JunkList* list, const char* name);
 
 // 1 when both lists hold the same names in the same order.

@@ -16,8 +16,16 @@ void InstallTranslations();
 
 // A text of the program's own in the user's language. context names the
 // table it comes from: "Texts", "TimesFormat", "Menus", or the shell's own
-// "MainWindow".
+// "MainWindow" (WindowContext).
 QString Translated(const char* context, const char* own);
+
+// The Linux window's own texts, beside the core's, in their context.
+inline constexpr char WindowContext[] = "MainWindow";
+inline constexpr char DeleteButtonTip[] = "Deletes the selected folders (Del)";
+inline constexpr char NothingOpensText[] = "Nothing opens it";             // the status line
+inline constexpr char JunkLineRefusedText[] = "Line %1 is not a file's name.";  // under the junk list's names
+inline constexpr char JunkTooManyText[] = "At most %1 names.";
+inline constexpr const char* windowTexts[] = { DeleteButtonTip, NothingOpensText, JunkLineRefusedText, JunkTooManyText };
 
 // The core's texts in the user's language, as the core finds them through
 // CoreState's language.

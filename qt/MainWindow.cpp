@@ -205,7 +205,7 @@ void MainWindow::createControls()
     remove = Place(new QPushButton(texts.text(DeleteText), client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
     // The Delete key does in the list what the button does.
-    remove->setToolTip(Translated("MainWindow", "Deletes the selected folders (Del)"));
+    remove->setToolTip(Translated(WindowContext, DeleteButtonTip));
     ResultListAccessible::install();
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
     // Tab goes through the controls as they stand: left to right, top to bottom.
@@ -465,7 +465,7 @@ bool MainWindow::takeCloseRequest()
 
 void MainWindow::reportNotOpened()
 {
-    setStatusText(Translated("MainWindow", "Nothing opens it").toUtf8().constData());
+    setStatusText(Translated(WindowContext, NothingOpensText).toUtf8().constData());
 }
 
 // Saves the settings and lets the window close, unless long work runs.

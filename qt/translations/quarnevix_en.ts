@@ -72,6 +72,7 @@ into the %2 or for good.</translation>
     </message>
     <message>
         <source>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</source>
+        <extracomment>What the junk list's dialog says above the names.</extracomment>
         <translation>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</translation>
     </message>
     <message>
@@ -212,6 +213,16 @@ into the %2 or for good.</translation>
         <source>Nothing opens it</source>
         <extracomment>The status line, when nothing on the desktop could open a folder.</extracomment>
         <translation>Nothing opens it</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a file's name.</source>
+        <extracomment>Under the junk list's names: line %1 can't stand in the list (it holds a / or a \, or is * alone), and OK waits for it.</extracomment>
+        <translation>Line %1 is not a file's name.</translation>
+    </message>
+    <message>
+        <source>At most %1 names.</source>
+        <extracomment>Under the junk list's names: the list holds at most %1 names, and OK waits for fewer.</extracomment>
+        <translation>At most %1 names.</translation>
     </message>
 </context>
 </TS>

@@ -72,6 +72,7 @@ into the %2 or for good.</source>
     </message>
     <message>
         <source>With Ignore junk files, a folder that holds nothing but files of these names counts as empty. One name a line; a name ending in * stands for every name that begins so. Letter case does not matter.</source>
+        <extracomment>What the junk list's dialog says above the names.</extracomment>
         <translation>「不要ファイルを無視」のとき、これらの名前のファイルしかないフォルダーは空と見なします。1行に1つの名前。* で終わる名前は、その前までで始まるすべての名前を表します。大文字と小文字は区別しません。</translation>
     </message>
     <message>
@@ -212,6 +213,16 @@ into the %2 or for good.</source>
         <source>Nothing opens it</source>
         <extracomment>The status line, when nothing on the desktop could open a folder.</extracomment>
         <translation>開くアプリがありません</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a file's name.</source>
+        <extracomment>Under the junk list's names: line %1 can't stand in the list (it holds a / or a \, or is * alone), and OK waits for it.</extracomment>
+        <translation>%1 行目はファイルの名前ではありません。</translation>
+    </message>
+    <message>
+        <source>At most %1 names.</source>
+        <extracomment>Under the junk list's names: the list holds at most %1 names, and OK waits for fewer.</extracomment>
+        <translation>名前は %1 個までです。</translation>
     </message>
 </context>
 </TS>

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -48,8 +49,21 @@ struct ScriptRun {
 // The file calls as the POSIX layer gives them, for a seam to go on to.
 Port real;
 
-// The seam: called with the step's name before the real call.
+// The seam: called with the step's name before the real call. While it
+// runs, seamFolder names the folder the step is on, by its path when it
+// was opened for deletion ("" none), and seamName the file it sets aside.
 std::function<void(const char* step)> seam;
+std::string seamFolder, seamName;
+std::map<void*, std::string> deletionFolders;
+
+// Calls the seam for step on the folder opened for deletion as folder.
+void SeamOn(const char* step, void* folder, const char* name = "")
+{
+    auto known = deletionFolders.find(folder);
+    seamFolder = known == deletionFolders.end() ? "" : known->second;
+    seamName = name;
+    seam(step);
+}
 
 void* SeamOpenListing(char* path, int length, int followLink)
 {
@@ -61,36 +75,56 @@ void* SeamOpenDeletion(const DeletionLine* line)
 {
     seam("openDeletion");
     void* folder = real.openDeletion(line);
+    if (folder) deletionFolders[folder].assign(line->path, (size_t)line->length);
     seam("opened");
     return folder;
 }
 
+void* SeamOpenDeletionChild(void* folder, const char* name)
+{
+    void* child = real.openDeletionChild(folder, name);
+    if (child) deletionFolders[child] = deletionFolders[folder] + "/" + name;
+    return child;
+}
+
+void* SeamListDeletion(void* folder)
+{
+    SeamOn("listDeletion", folder);
+    return real.listDeletion(folder);
+}
+
+void SeamCloseDeletion(void* folder)
+{
+    real.closeDeletion(folder);
+    deletionFolders.erase(folder);      // the port may give the handle to the next folder
+}
+
 int SeamRemoveDeletion(void* folder)
 {
-    seam("removeDeletion");
+    SeamOn("removeDeletion", folder);
     int removed = real.removeDeletion(folder);
-    seam("removed");
+    SeamOn("removed", folder);
     return removed;
 }
 
 int SeamSetAsideFile(void* folder, const char* name)
 {
-    seam("setAsideFile");
+    SeamOn("setAsideFile", folder, name);
     int done = real.setAsideFile(folder, name);
-    seam("setAside");
+    SeamOn("setAside", folder, name);
     return done;
 }
 
 void SeamDropSetAside(void* folder)
 {
-    seam("dropSetAside");
+    SeamOn("dropSetAside", folder);
     real.dropSetAside(folder);
-    seam("dropped");
+    SeamOn("dropped", folder);
 }
 
 int SeamTrashDeletion(void* folder)
 {
-    seam("trashDeletion");
+    SeamOn("trashDeletion", folder);
     return real.trashDeletion(folder);
 }
 
@@ -143,6 +177,9 @@ protected:
             calls->trashDeletion = SeamTrashDeletion;
             calls->setAsideFile = SeamSetAsideFile;
             calls->dropSetAside = SeamDropSetAside;
+            calls->openDeletionChild = SeamOpenDeletionChild;
+            calls->listDeletion = SeamListDeletion;
+            calls->closeDeletion = SeamCloseDeletion;
             std::vector<char*> argv = { const_cast<char*>("quarnevix") };
             for (std::string& arg : args) argv.push_back(&arg[0]);
             argv.push_back(nullptr);
@@ -169,6 +206,122 @@ protected:
 
     void MakeFile(const std::string& relative) const { std::ofstream(At(relative)) << "kept"; }
 };
+
+// With --nested a line stands for its whole tree, and the folders below it
+// are no lines of their own: --list prints the lines the window lists, and
+// --delete prints only the lines whose trees it deleted.
+TEST_F(ScriptMode, NestedLinesAreTheTopsOfTheirTrees)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> out;   // relative to tree, in the order printed
+        bool deletes;
+    } cases[] = {
+        { "--list", { "--list", "--nested" }, { "a", "e" }, false },
+        { "--list with junk", { "--list", "--nested", "--junk-default" }, { "a", "e", "j" }, false },
+        { "--list with One Stage", { "--list", "--nested", "--one-stage" }, { "e" }, false },
+        { "a dry run", { "--delete", "--dry-run", "--nested" }, { "e", "a" }, false },
+        { "for good", { "--delete", "--nested" }, { "e", "a" }, true },
+        { "into the trash", { "--delete", "--trash", "--nested" }, { "e", "a" }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(At("tree"));
+        RemoveTree(At("home/data"));
+        for (const char* folder : { "tree", "tree/a", "tree/a/b", "tree/a/b/c", "tree/a/d", "tree/e", "tree/j" })
+            MakeFolder(folder);
+        MakeFile("tree/keep");
+        MakeFile("tree/j/Thumbs.db");
+        std::vector<std::string> args = c.args;
+        args.push_back(At("tree"));
+        ScriptRun run = RunScript(args);
+        std::string out;
+        for (const std::string& line : c.out) out += At("tree/" + line) + "\n";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(EntriesIn(At("tree")), c.deletes ? (std::vector<std::string>{ "j", "keep" })
+                                                 : (std::vector<std::string>{ "a", "e", "j", "keep" }));
+        if (c.args[1] == "--trash")
+            EXPECT_EQ(EntriesIn(At("home/data/Trash/files")), (std::vector<std::string>{ "a", "e" }));
+    }
+}
+
+// A nested tree or a folder of junk files that changes at one step of its
+// deletion: the line is named as left, whatever arrived stays where it
+// came, the folders removed below a folder that stays stay removed, and
+// nothing outside the tree is touched.
+TEST_F(ScriptMode, ATreeThatChangesOnTheWayIsLeft)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        const char* step;
+        const char* folder;     // the folder of the step, relative to tree
+        const char* name;       // the file set aside, for a set-aside step
+        const char* change;     // "file": a file arrives in the folder; "link" or "folder": Thumbs.db becomes one
+        std::vector<std::string> after;     // the names in tree/top and tree/top/x afterwards
+    } cases[] = {
+        { "nested for good: a file at the deepest level before its removal", { "--nested" }, "removeDeletion",
+          "top/x/y", "", "file", { "x", "x/y" } },
+        { "nested into the trash: a file at the deepest level after the check", { "--nested", "--trash" },
+          "trashDeletion", "top", "", "file", { "w", "x", "x/y", "x/y2" } },
+        { "junk for good: Thumbs.db becomes a link before it is set aside", { "--nested", "--junk-default" },
+          "setAsideFile", "top/x/y", "Thumbs.db", "link", { "x", "x/y" } },
+        { "junk for good: Thumbs.db becomes a folder before it is set aside", { "--nested", "--junk-default" },
+          "setAsideFile", "top/x/y", "Thumbs.db", "folder", { "x", "x/y" } },
+        { "junk into the trash: Thumbs.db becomes a link after the check",
+          { "--nested", "--junk-default", "--trash" }, "trashDeletion", "top", "", "link", { "w", "x", "x/y", "x/y2" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : { "tree", "outside", "home/data" }) RemoveTree(At(folder));
+        for (const char* folder : { "tree", "tree/top", "tree/top/w", "tree/top/x", "tree/top/x/y", "tree/top/x/y2",
+                                    "outside" })
+            MakeFolder(folder);
+        MakeFile("tree/keep");
+        MakeFile("outside/precious");
+        bool junk = std::find(c.options.begin(), c.options.end(), "--junk-default") != c.options.end();
+        if (junk) MakeFile("tree/top/x/y/Thumbs.db");
+        const std::string y = At("tree/top/x/y");
+        bool changed = false;
+        std::vector<std::string> args = { "--delete" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(At("tree"));
+        ScriptRun run = RunScript(args, [&](const char* step) {
+            if (changed || strcmp(step, c.step) != 0 || seamFolder != At(std::string("tree/") + c.folder)
+                || seamName != c.name)
+                return;
+            changed = true;
+            bool done = true;
+            if (strcmp(c.change, "file") == 0) {
+                std::ofstream(y + "/late") << "late";
+            } else {
+                done = rename((y + "/Thumbs.db").c_str(), At("outside/moved").c_str()) == 0;
+                if (strcmp(c.change, "link") == 0) done = done && symlink(At("outside/precious").c_str(), (y + "/Thumbs.db").c_str()) == 0;
+                else done = done && mkdir((y + "/Thumbs.db").c_str(), 0755) == 0;
+            }
+            if (!done) _exit(ChildCannotDrop);
+        });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.find("quarnevix: " + At("tree/top") + ": left: not empty"), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        std::vector<std::string> after;
+        for (const char* folder : { "tree/top", "tree/top/x" })
+            for (const std::string& name : EntriesIn(At(folder)))
+                after.push_back((strcmp(folder, "tree/top") == 0 ? "" : "x/") + name);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        if (strcmp(c.change, "file") == 0) EXPECT_EQ(ReadFile(y + "/late"), "late");
+        if (strcmp(c.change, "link") == 0) EXPECT_EQ(ReadFile(y + "/Thumbs.db"), "kept") << "the link, leading outside";
+        if (strcmp(c.change, "folder") == 0) EXPECT_TRUE(Exists("tree/top/x/y/Thumbs.db/"));
+        EXPECT_EQ(ReadFile(At("outside/precious")), "kept");
+        EXPECT_EQ(EntriesIn(At("tree")), (std::vector<std::string>{ "keep", "top" })) << "nothing set aside is left";
+        EXPECT_EQ(EntriesIn(At("home/data/Trash/files")), std::vector<std::string>{});
+    }
+}
 
 // Late changes while a folder is deleted: each one keeps what it reached.
 TEST_F(ScriptMode, FoldersThatChangeOnTheWayAreLeft)

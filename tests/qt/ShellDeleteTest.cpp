@@ -479,7 +479,7 @@ protected:
             // or that works in the folder.
             int folder = open(x.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             return [this, folder] {
-                raced = lateFileMade = WriteNewAt(folder, "late.txt", "late");
+                raced = lateFileMade = WriteNewFileAt(folder, "late.txt", "late");
                 close(folder);
             };
         }
@@ -489,16 +489,7 @@ protected:
 
     static bool WriteNew(const std::string& path, const std::string& text)
     {
-        return WriteNewAt(AT_FDCWD, path, text);
-    }
-
-    static bool WriteNewAt(int folder, const std::string& path, const std::string& text)
-    {
-        int fd = openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-        close(fd);
-        return written;
+        return WriteNewFileAt(AT_FDCWD, path, text);
     }
 
     static bool Exchange(const std::string& a, const std::string& b)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGlyphRun>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QTimer>
@@ -40,6 +42,7 @@ struct Words {
     std::string notYet, oneFound, notOpened;
     std::vector<std::string> tipLabels;             // created, modified, accessed
     std::string dialogTitle, aboutFirstLine, deleteTip;
+    std::string junkTitle, junkNote;                // the junk list's dialog: its title, a bad line's note
 };
 
 const Words english = {
@@ -54,6 +57,7 @@ const Words english = {
     "Not yet", "0 / 1 Folders", "Nothing opens it",
     { "Created", "Modified", "Accessed" },
     "Folder to search", "Quarnevix version 1.6.2.0", "Deletes the selected folders (Del)",
+    "Junk Files", "Line 1 is not a file's name.",
 };
 
 const Words japanese = {
@@ -70,6 +74,7 @@ const Words japanese = {
     // The words the program has always had.
     { "作成", "更新", "参照" },
     "検索フォルダー", "Quarnevix バージョン 1.6.2.0", "選択したフォルダーを削除します (Del)",
+    "不要ファイル", "1 行目はファイルの名前ではありません。",
 };
 
 // A folder's time the test sets, 2023-11-14 22:13:20 UTC, as each locale of
@@ -213,8 +218,30 @@ TEST_F(LanguageTest, TheFolderDialogAndTheAboutBoxReadInTheUsersLanguage)
     EXPECT_EQ(Undrawn(aboutText, QApplication::font()), "");
 }
 
-// Both translations hold every text of the core's tables, which the window
-// asks for by the program's own words.
+// The junk list's dialog reads in the user's words: its title, what it
+// says above the names, and its note on a line the list can't hold.
+TEST_F(LanguageTest, TheJunkListsDialogReadsInTheUsersLanguage)
+{
+    QString title, intro, note;
+    QTimer::singleShot(100, window, [&] {
+        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        title = dialog->windowTitle();
+        dialog->findChild<QPlainTextEdit*>()->setPlainText("*");
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            (label->objectName() == "note" ? note : intro) = label->text();
+        dialog->reject();
+    });
+    Trigger(IDM_JUNKFILES);
+    EXPECT_EQ(title.toStdString(), words->junkTitle);
+    EXPECT_EQ(note.toStdString(), words->junkNote);
+    EXPECT_EQ(intro.toStdString(), Translated("Texts", OwnText(JunkDialogText, PosixRules)).toStdString());
+    if (words == &japanese) EXPECT_NE(intro.toStdString(), OwnText(JunkDialogText, PosixRules)) << "translated";
+    for (const QString& text : { title, intro, note }) EXPECT_EQ(Undrawn(text, QApplication::font()), "");
+}
+
+// Both translations hold every text of the core's tables and of the
+// window's own, which the window asks for by the program's own words.
 TEST_F(LanguageTest, EveryTranslationIsComplete)
 {
     const QString folder = ProgramDataPath("translations");
@@ -235,6 +262,7 @@ TEST_F(LanguageTest, EveryTranslationIsComplete)
             if (*menuTitles[menu]) wanted.push_back({ "Menus", menuTitles[menu] });
         for (int i = 0; i < menuItemCount; i++)
             if (menuItems[i].text) wanted.push_back({ "Menus", menuItems[i].text });
+        for (const char* text : windowTexts) wanted.push_back({ WindowContext, text });
         for (const auto& [context, text] : wanted)
             EXPECT_FALSE(translator.translate(context, text).isEmpty()) << context << ": " << text;
     }

@@ -109,6 +109,38 @@ def make_tree(root, empty=(), files=()):
     return root
 
 
+def make_nested_tree(root, count, width=10):
+    """Makes a tree of count empty folders under root as its folder top:
+    top, then each folder width subfolders deep, breadth first. Beside it
+    root holds a file, so that root itself is not found. Returns the
+    folders' paths relative to root, as bytes, top first."""
+    root = os.fsencode(root)
+    os.makedirs(root, exist_ok=True)
+    with open(os.path.join(root, b"keep"), "wb") as out:
+        out.write(b"kept\n")
+    folders = [b"top"]
+    os.mkdir(os.path.join(root, b"top"))
+    at = 0
+    while len(folders) < count:
+        for i in range(width):
+            if len(folders) == count:
+                break
+            folder = os.path.join(folders[at], b"d%d" % i)
+            os.mkdir(os.path.join(root, folder))
+            folders.append(folder)
+        at += 1
+    return folders
+
+
+def folders_below(root):
+    """The folders below root, relative to it, sorted, as bytes."""
+    root = os.fsencode(root)
+    found = []
+    for folder, names, _ in os.walk(root):
+        found.extend(os.path.relpath(os.path.join(folder, name), root) for name in names)
+    return sorted(found)
+
+
 def read_settings(path):
     """The file's bytes, its block as a dict and its history entries as bytes
     (None when the history does not end with a NUL)."""

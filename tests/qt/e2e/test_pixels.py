@@ -425,6 +425,74 @@ class PlacementTest(PixelTest):
                 self.assertLessEqual(block["bottom"] - block["top"], SCREEN_HEIGHT + 40)
 
 
+class JunkDialogTest(PixelTest):
+    """The junk list's dialog as the user meets it: chosen with clicks in
+    the Set'g menu, a dialog of the main window at its client corner with
+    the program's icon, and its note on a line the list can't hold drawn
+    while OK waits."""
+
+    def dialog(self, program):
+        """The dialog among the program's windows, or None."""
+        for window in children(program.app):
+            if window.getRole() == program.pyatspi.ROLE_DIALOG and window.name == "Junk Files":
+                return window
+        return None
+
+    def descendants(self, accessible, role):
+        """The accessibles of role below accessible, at any depth."""
+        found = []
+        for child in children(accessible):
+            if child.getRole() == role:
+                found.append(child)
+            found.extend(self.descendants(child, role))
+        return found
+
+    def test_the_junk_list_dialog(self):
+        write_settings(self.scratch.settings_path(), (200, 150, 700, 450))
+        program = self.start()
+        program.wait("the status 'Not yet'", program.status, lambda seen: seen == "Not yet")
+        main = screen.program_window(program)
+        p = program.pyatspi
+        bar = [b for b in children(program.frame()) if b.getRole() == p.ROLE_MENU_BAR][0]
+        bx, by, _, bheight = extents(bar, p)
+        title = [t for t in children(bar) if t.name == "Set'g"][0]
+        program.click(title)
+        item = program.wait("the Set'g menu open", lambda: program.menu_item("Set'g", "Junk Files..."),
+                            lambda found: program.has(found, p.STATE_SHOWING), timeout=5)
+        program.click(item)
+        dialog = program.wait("the junk list's dialog", lambda: self.dialog(program), lambda found: found is not None)
+        ids = program.wait("the dialog's X window",
+                           lambda: xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
+                                           "--name", "^Junk Files$").split(), lambda found: len(found) == 1)
+        # Over the main window, its frame's corner at the client area's corner, below the menu bar.
+        self.assertEqual(screen.outer_rect(ids[0])[:2], (bx, by + bheight))
+        self.assertIn("window id # " + hex(int(main)), screen.x_property(ids[0], "WM_TRANSIENT_FOR"))
+        self.assertIn("Icon (16 x 16)", subprocess.run(["xprop", "-id", ids[0], "_NET_WM_ICON"], capture_output=True,
+                                                       check=True, timeout=30).stdout.decode(errors="replace"))
+
+        # A line that names no file: the note under the names says which, and OK waits.
+        xdotool("key", "--clearmodifiers", "ctrl+End", "Return", "asterisk")
+        note = program.wait("the note under the names",
+                            lambda: [c for c in self.descendants(dialog, p.ROLE_LABEL)
+                                     if c.name.startswith("Line ") and program.has(c, p.STATE_SHOWING)],
+                            lambda found: len(found) == 1)[0]
+        self.assertEqual(note.name, "Line 7 is not a file's name.")
+        ok = [b for b in self.descendants(dialog, p.ROLE_PUSH_BUTTON) if b.name == "OK"]
+        self.assertEqual([program.has(b, p.STATE_ENABLED) for b in ok], [False])
+        x, y, width, height = extents(note, p)
+
+        def complaint(shot):
+            ground = shot.dominant(x, y, x + width, y + height)
+            ink = shot.ink_columns(x, y, x + width, y + height, ground)
+            return None if len(ink) > width // 4 else "the note's text is hardly drawn (%d columns)" % len(ink)
+        screen.wait_shot("the note drawn", complaint, timeout=5)
+        xdotool("key", "Escape")
+        program.wait("the dialog closed", lambda: self.dialog(program), lambda found: found is None)
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertFalse(os.path.exists(self.scratch.settings_path()[:-1] + "j"), "a cancelled edit wrote the list")
+
+
 @unittest.skipIf(screen.WINDOW_MANAGER == "none", "the z-order state is the window manager's")
 class TopMostTest(PixelTest):
     def wm_state(self, window):

@@ -11,8 +11,8 @@ import subprocess
 import termios
 import unittest
 
-from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, make_tree, make_twins,
-                           run_to_end, twin_intact, wait_until)
+from quarnevix_e2e import (SETTINGS_NAME, VERSION_ANSWER, WAIT_SECONDS, Scratch, SwapRacer, folders_below,
+                           make_nested_tree, make_tree, make_twins, run_to_end, twin_intact, wait_until)
 
 # fcntl's request for a pipe's capacity (Linux).
 F_GETPIPE_SZ = 1032
@@ -225,6 +225,91 @@ class ScriptModeTest(unittest.TestCase):
         gone = self.run_script("--delete", self.tree)
         self.assertEqual((gone.returncode, gone.stdout, gone.stderr), (0, self.at(b"a") + b"\n", b""))
         self.assertEqual(sorted(os.listdir(self.tree)), [b"kept"])
+
+    def trash_cli(self, *args, stdin=b""):
+        """Runs a command of Debian's trash-cli in the program's session; its output."""
+        done = subprocess.run(list(args), env=self.scratch.environment(display=False), cwd=self.scratch.home,
+                              input=stdin, capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, "%s: %r" % (args[0], done.stderr))
+        return done.stdout
+
+    def test_a_nested_tree_goes_into_the_trash_as_one_item(self):
+        count = 1000
+        folders = make_nested_tree(self.tree, count)
+        top = self.at(b"top")
+        done = self.run_script("--delete", "--trash", "--nested", self.tree)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, top + b"\n", b""))
+        self.assertEqual(os.listdir(self.tree), [b"keep"])
+        # One item in the trash: the whole tree, with its info file.
+        trash = os.path.join(os.fsencode(self.scratch.data), b"Trash")
+        self.assertEqual(os.listdir(os.path.join(trash, b"files")), [b"top"])
+        self.assertEqual(os.listdir(os.path.join(trash, b"info")), [b"top.trashinfo"])
+        self.assertEqual(len(folders_below(os.path.join(trash, b"files", b"top"))), count - 1)
+        listed = [line for line in self.trash_cli("trash-list").splitlines() if self.tree in line]
+        self.assertEqual([line.split(b" ", 2)[2] for line in listed], [top])
+
+        # trash-restore offers it as one item and puts the whole tree back.
+        self.trash_cli("trash-restore", os.fsdecode(top), stdin=b"0\n")
+        self.assertEqual(folders_below(self.tree), sorted(folders))
+        self.assertEqual([line for line in self.trash_cli("trash-list").splitlines() if self.tree in line], [])
+
+    def test_junk_files(self):
+        make_tree(self.tree, empty=[b"empty"],
+                  files=[b"Thumbs.db-folder/Thumbs.db/inner.txt", b"store/.DS_Store", b"thumbs/thumbs.DB", b"apple/._photo", b"ini/desktop.ini",
+                         b"cache/cache.tmp", b"both/cache.tmp", b"both/Thumbs.db", b"notes/notes.txt"])
+        os.makedirs(self.at(b"link"))
+        os.symlink(self.at(b"notes/notes.txt"), self.at(b"link/.DS_Store"))
+        defaults = [b"apple", b"empty", b"ini", b"store", b"thumbs"]
+        # (arguments, folders listed)
+        cases = [
+            ([], [b"empty"]),
+            (["--junk-default"], defaults),
+            (["--junk", "cache.tmp"], [b"cache", b"empty"]),
+            (["--junk=CACHE*"], [b"cache", b"empty"]),
+            (["--junk", "cache.tmp", "--junk", "Thumbs.db"], [b"both", b"cache", b"empty", b"thumbs"]),
+            (["--junk-default", "--junk", "cache.tmp"], sorted(defaults + [b"both", b"cache"])),
+            (["--junk-default", "--dsktp-ini"], [b"ini"]),
+            (["--junk-default", "--nested", "--junk", "cache.tmp"], sorted(defaults + [b"both", b"cache"])),
+        ]
+        for args, found in cases:
+            with self.subTest(args=args):
+                done = self.run_script("--list", *args, self.tree)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout, b"".join(self.at(name) + b"\n" for name in found))
+
+        # Deleted, the junk files go with their folders, and only those.
+        done = self.run_script("--delete", "--junk-default", self.tree)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(sorted(done.stdout.splitlines()), [self.at(name) for name in defaults])
+        self.assertEqual(sorted(os.listdir(self.tree)), [b"Thumbs.db-folder", b"both", b"cache", b"link", b"notes"])
+        self.assertTrue(os.path.islink(self.at(b"link/.DS_Store")))
+        self.assertEqual(sorted(os.listdir(self.at(b"both"))), [b"Thumbs.db", b"cache.tmp"])
+
+    def test_a_bad_junk_value_is_refused(self):
+        make_tree(self.tree, empty=[b"a"], files=[b"j/Thumbs.db"])
+        refused = b"quarnevix: --junk takes a file's name (at most 64 of them), not '%s'\n" + TRY_HELP
+        many = [arg for i in range(65) for arg in ("--junk", "n%d" % i)]
+        # (arguments, standard error)
+        cases = [
+            (["--junk", "*"], refused % b"*"),
+            (["--junk", "a/b"], refused % b"a/b"),
+            (["--junk", "x\\y"], refused % b"x\\y"),
+            (["--junk", ".."], refused % b".."),
+            (["--junk="], refused % b""),
+            (["--junk", "x\r"], refused % b"x\r"),
+            (many, refused % b"n64"),
+            (["--junk"], b"quarnevix: option '--junk' requires an argument\n" + TRY_HELP),
+        ]
+        for args, err in cases:
+            for action in ("--list", "--delete"):
+                with self.subTest(args=args[:4], action=action):
+                    if args == ["--junk"]:
+                        done = self.run_script(action, self.tree, *args)
+                    else:
+                        done = self.run_script(action, *args, self.tree)
+                    self.assertEqual((done.returncode, done.stdout, done.stderr), (2, b"", err))
+        self.assertEqual(sorted(os.listdir(self.tree)), [b"a", b"j"])
+        self.assertEqual(os.listdir(self.at(b"j")), [b"Thumbs.db"])
 
     def test_paths_from_standard_input(self):
         make_tree(self.tree, empty=[b"a", b"b", b"line\nbreak", b"full"], files=[b"full/file"])

@@ -13,8 +13,8 @@ import time
 import unittest
 import urllib.parse
 
-from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, inotify_events, make_tree, make_twins,
-                           read_settings, twin_intact, wait_until, xdotool)
+from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, folders_below, inotify_events,
+                           make_nested_tree, make_tree, make_twins, read_settings, twin_intact, wait_until, xdotool)
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
@@ -448,6 +448,51 @@ class TrashClientTest(WindowTest):
         self.assertTrue(os.path.isdir(os.path.join(root, b"Zulu")))
         self.assertEqual(sorted(line.split(b" ", 2)[2] for line in listed()),
                          sorted(os.path.join(root, c) for c in chosen[1:]))
+
+
+class NestedTreeTest(WindowTest):
+    """A tree of 1,000 empty folders: with Nested folders ticked in the menu
+    it is one line, standing for all of them, and one Delete takes it, for
+    good or into the trash as one item."""
+
+    COUNT = 1000
+
+    def test_one_line_for_the_tree_and_one_delete(self):
+        for recycle in (0, 1):
+            with self.subTest(recycle=recycle):
+                scratch = Scratch()
+                self.addCleanup(scratch.remove)
+                root = os.fsencode(scratch.folder("nested"))
+                folders = make_nested_tree(root, self.COUNT)
+                leaves = [f for f in folders if not any(g.startswith(f + b"/") for g in folders)]
+                program = self.start(os.fsdecode(root), scratch=scratch)
+                self.wait_settled(program, "0 / %d Folders" % len(leaves))
+                program.choose("Set'g", "Nested folders")
+                self.wait_status(program, "Not yet")
+                self.assertEqual(program.lines(), [])
+                program.act(program.button("Search"), "Press")
+                self.wait_settled(program, "0 / %d Folders" % self.COUNT)
+                self.assertEqual(program.lines(), [(line_of(root, b"top"), False)])
+                if recycle:
+                    program.choose("Set'g", "Recycle")
+                program.choose("Edit", "SelAll")
+                self.wait_status(program, "%d / %d Folders" % (self.COUNT, self.COUNT))
+                program.act(program.button("Delete"), "Press")
+                self.wait_settled(program, "No Folder")
+                self.assertEqual(os.listdir(root), [b"keep"])
+                trash = os.path.join(os.fsencode(scratch.data), b"Trash")
+                if recycle:
+                    self.assertEqual(os.listdir(os.path.join(trash, b"files")), [b"top"])
+                    self.assertEqual(os.listdir(os.path.join(trash, b"info")), [b"top.trashinfo"])
+                    self.assertEqual(folders_below(os.path.join(trash, b"files", b"top")),
+                                     sorted(os.path.relpath(f, b"top") for f in folders[1:]))
+                else:
+                    self.assertFalse(os.path.exists(trash), "something went to the trash")
+                program.choose("File", "Exit")
+                self.assertEqual(program.wait_exit(), 0)
+                # Nested folders stays on, in the settings block's bytes 40..43.
+                _, block, _ = read_settings(scratch.settings_path())
+                self.assertEqual(block["reserved"], struct.pack("<II", 0, 1) + bytes(4))
 
 
 class StartPlaceTest(WindowTest):
