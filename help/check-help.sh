@@ -4,7 +4,9 @@
 # pages, contents and index leads to a page (and anchor) inside it, and that
 # the pages name every menu command and control caption of the program.
 #
-#   check-help.sh <chmls> <Quarnevix.chm> <stage folder> <Quarnevix.rc> <core/Texts.h>
+#   check-help.sh <chmls> <Quarnevix.chm> <stage folder> <menu resource> <core/Texts.h>
+#
+# The menu resource is the one the build writes from the menu table.
 chmls=$1 chm=$2 stage=$3 rc=$4 controls=$5
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

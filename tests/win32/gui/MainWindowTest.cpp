@@ -152,15 +152,16 @@ TEST_F(MainWindowTest, TheEditMenuIsGrayedOnAnEmptyList)
     for (UINT id : items) EXPECT_EQ(GetMenuState(edit, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
 }
 
-// The menu resource is the core's menu table, item for item: the pop-ups'
-// titles, each item's text, id and place, the separators; the list's
-// context menu is the last pop-up.
 // The shell fills every entry of its port that the core calls.
 TEST_F(MainWindowTest, ThePortHasEveryEntryFilled)
 {
     EXPECT_EQ(EmptyPortEntries(*Win32Port()), std::vector<size_t>());
 }
 
+// The menu resource the build writes from the core's menu table is that
+// table, item for item, as the window loads it: the pop-ups' titles, each
+// item's text, id and place, the separators; the list's context menu is
+// the last pop-up.
 TEST_F(MainWindowTest, TheMenuResourceIsTheMenuTable)
 {
     HMENU bar = GetMenu(app.mainWnd);
