@@ -3,6 +3,7 @@
 // bin, folder times and the settings file beside the program. The core's
 // paths are UTF-8 (WideText.h); every call takes them in UTF-16.
 #include "AppState.h"
+#include "FileChanges.h"
 #include "FolderEnum.h"
 #include "Win32Port.h"
 #include "../core/PortParts.h"
@@ -93,11 +94,11 @@ static int PathKind(const char* path)
 // Removes a directory, also one marked read-only, as the shell's delete does.
 static int RemoveFolder(const WCHAR* path)
 {
-    if (RemoveDirectoryW(path)) return 1;
+    if (FileChanges()->removeFolder(path)) return 1;
     DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 0;
     SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (RemoveDirectoryW(path)) return 1;
+    if (FileChanges()->removeFolder(path)) return 1;
     SetFileAttributesW(path, attributes);
     return 0;
 }
@@ -108,7 +109,7 @@ static int DeleteOneFile(const WCHAR* path)
 {
     DWORD attributes = GetFileAttributesW(path);
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path)) return 1;
+    if (FileChanges()->deleteFile(path)) return 1;
     if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path, attributes);
     return 0;
 }
@@ -202,10 +203,10 @@ static int SetAside(void*, const char* name)
     CopyMemory(app.deletionAside, app.deletionWide, parentLength * sizeof(WCHAR));
     for (int attempt = 1; attempt <= MaxAsideAttempts; attempt++) {
         wsprintfW(app.deletionAside + parentLength, L"~qx%d.ini", attempt);
-        if (MoveFileW(app.deletionFile, app.deletionAside)) {
+        if (FileChanges()->moveEntry(app.deletionFile, app.deletionAside)) {
             DWORD attributes = GetFileAttributesW(app.deletionAside);
             if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
-            MoveFileW(app.deletionAside, app.deletionFile);
+            FileChanges()->moveEntry(app.deletionAside, app.deletionFile);
             break;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -219,11 +220,11 @@ static int SetAside(void*, const char* name)
 static void PutBack(void*)
 {
     if (!app.deletionAside[0]) return;
-    if (!MoveFileW(app.deletionAside, app.deletionFile)) {
+    if (!FileChanges()->moveEntry(app.deletionAside, app.deletionFile)) {
         const WCHAR* privateName = app.deletionAside + lstrlenW(app.deletionAside);
         while (privateName > app.deletionAside && privateName[-1] != L'\\') privateName--;
         WCHAR inside[WidePathSize];
-        if (FolderChildPath(inside, privateName)) MoveFileW(app.deletionAside, inside);
+        if (FolderChildPath(inside, privateName)) FileChanges()->moveEntry(app.deletionAside, inside);
     }
     app.deletionAside[0] = 0;
 }

@@ -138,6 +138,7 @@ void CloseApp()
     EndProgram();
     if (app.tooltipWnd && IsWindow(app.tooltipWnd)) DestroyWindow(app.tooltipWnd);
     SetFolderEnumOps(NULL);
+    SetFileChangeOps(NULL);
     if (realRemoveFolder) Win32Port()->removeDeletion = realRemoveFolder;
     memset(&app, 0, sizeof(app));
 }
@@ -208,6 +209,11 @@ std::vector<int> SelectedLines()
 void UseFolderEnum(const FolderEnumOps* ops)
 {
     SetFolderEnumOps(ops);
+}
+
+void UseFileChanges(const FileChangeOps* ops)
+{
+    SetFileChangeOps(ops);
 }
 
 // The port's own removal, noting the folders it reports removed.

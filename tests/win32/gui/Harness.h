@@ -3,6 +3,7 @@
 #pragma once
 #include "../RemoveTree.h"
 #include "../../../win32/AppState.h"
+#include "../../../win32/FileChanges.h"
 #include "../../../win32/FolderEnum.h"
 #include "../../../win32/MainWindow.h"
 #include "../../../win32/Placement.h"
@@ -71,8 +72,10 @@ std::vector<std::string> ListLines();
 std::vector<std::string> ListLinesUtf8();
 std::vector<int> SelectedLines();
 
-// Replaces the folder enumeration; restored by CloseApp.
+// Replaces the folder enumeration, or the deletion's file changes; both
+// restored by CloseApp.
 void UseFolderEnum(const FolderEnumOps* ops);
+void UseFileChanges(const FileChangeOps* ops);
 
 // Notes each folder whose removal for good the file system reports done,
 // from now until CloseApp. Under Wine such a folder can still be on disk: its
