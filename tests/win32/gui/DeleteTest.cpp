@@ -12,34 +12,6 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ReadFileText(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                              OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    char text[4096];
-    DWORD count = 0;
-    ReadFile(file, text, sizeof(text), &count, NULL);
-    CloseHandle(file);
-    return std::string(text, count);
-}
-
-// The original path that Wine wrote down for a trashed item, "" when it is not there.
-std::string TrashedFrom(const std::string& leaf)
-{
-    if (!Exists(TrashPath("files\\" + leaf))) return "";
-    std::string info = ReadFileText(TrashPath("info\\" + leaf + ".trashinfo"));
-    size_t at = info.find("Path=");
-    if (at == std::string::npos) return "?";
-    return info.substr(at + 5, info.find('\n', at) - at - 5);
-}
-
-void SetDsktpIni(bool on)
-{
-    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-    ClickButton(app.dsktpIniCheck);
-}
-
 // A handle that keeps a file or folder open without letting it be deleted.
 struct Held {
     HANDLE handle;

@@ -282,6 +282,64 @@ void SetRecycle(bool on)
     if ((app.settings.recycle & 1) != (on ? 1u : 0u)) Command(IDM_RECYCLE);
 }
 
+void SetDsktpIni(bool on)
+{
+    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    ClickButton(app.dsktpIniCheck);
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    char text[4096];
+    DWORD count = 0;
+    ReadFile(file, text, sizeof(text), &count, NULL);
+    CloseHandle(file);
+    return std::string(text, count);
+}
+
+std::string TrashedFrom(const std::string& leaf)
+{
+    if (GetFileAttributesA(TrashPath("files\\" + leaf).c_str()) == INVALID_FILE_ATTRIBUTES) return "";
+    std::string info = ReadFileText(TrashPath("info\\" + leaf + ".trashinfo"));
+    size_t at = info.find("Path=");
+    if (at == std::string::npos) return "?";
+    return info.substr(at + 5, info.find('\n', at) - at - 5);
+}
+
+std::vector<std::string> OutcomeLog::told;
+
+static void RecordOutcome(const Outcome* outcome)
+{
+    static const char* const kinds[] = { "left", "unlistable", "broken", "long", "restored", "finished" };
+    static const char* const reasons[] = { "gone", "moved", "not-empty", "unreadable", "refused", "trash-refused",
+                                           "in-trash", "in-place" };
+    std::string text = kinds[outcome->kind];
+    if (outcome->kind == OutcomeLeft) text += std::string(" ") + reasons[outcome->reason];
+    OutcomeLog::told.push_back(text + " " + std::string(outcome->path, (size_t)outcome->length));
+}
+
+OutcomeLog::OutcomeLog() : realTell(Win32Port()->tellOutcome)
+{
+    told.clear();
+    Win32Port()->tellOutcome = RecordOutcome;
+}
+
+OutcomeLog::~OutcomeLog()
+{
+    Win32Port()->tellOutcome = realTell;
+}
+
+std::vector<std::string> OutcomeLog::Told(const std::string& kind) const
+{
+    std::vector<std::string> paths;
+    for (const std::string& text : told)
+        if (text.compare(0, kind.size() + 1, kind + " ") == 0) paths.push_back(text.substr(kind.size() + 1));
+    return paths;
+}
+
 static void CollectEmpty(const std::string& path, std::vector<std::string>& found)
 {
     WIN32_FIND_DATAW data;

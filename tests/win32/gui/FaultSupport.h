@@ -75,6 +75,27 @@ size_t LongestPattern();
 std::string Tag(const TempTree& tree);
 
 void SetRecycle(bool on);
+void SetDsktpIni(bool on);
+
+// A file's bytes, read while others may hold it; "<missing>" when it can't be opened.
+std::string ReadFileText(const std::string& path);
+
+// The original path that Wine wrote down for an item of the recycle bin
+// named leaf, "" when there is none, "?" when it says none.
+std::string TrashedFrom(const std::string& leaf);
+
+// What the core tells the shell while it lives, as "left <reason> <path>",
+// "restored <path>" or "finished <path>" (and the walk's kinds of outcome
+// by their names), in the order told.
+class OutcomeLog {
+public:
+    OutcomeLog();
+    ~OutcomeLog();
+    std::vector<std::string> Told(const std::string& kind) const;     // those of one kind, the kind left out
+    static std::vector<std::string> told;
+private:
+    void (*realTell)(const Outcome* outcome);
+};
 
 // Every empty folder under root (a tree without links), found by a walk of
 // the test's own through the wide calls.

@@ -110,12 +110,6 @@ std::map<std::string, std::string> Snapshot(const std::string& path)
     return entries;
 }
 
-void SetDsktpIni(bool on)
-{
-    SendMessageW(app.dsktpIniCheck, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-    ClickButton(app.dsktpIniCheck);
-}
-
 void SearchUtf8(const std::string& folder)
 {
     SetWindowTextW(app.folderCombo, Wide(folder).c_str());
