@@ -33,9 +33,21 @@ enum {
     WidePathSize = Utf8PathLimit + 16,
     EntryNameSize = MAX_PATH * Utf8BytesPerUnit,
     NoHoverLine = Win32NoHoverLine,
-    StatusFontCount = 32                // smaller UI fonts kept for the status line, one per height
+    StatusFontCount = 32,               // smaller UI fonts kept for the status line, one per height
+    // Folders open for deletion at once: a line's folder and the subfolders
+    // below it down to the deepest, each a separator and a character longer.
+    DeletionDepthMax = PathLimit / 2 + 1
 };
 static_assert((int)Utf8PathLimit + 4 <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
+
+// One folder open for deletion: a line's folder, or a subfolder opened
+// inside the innermost one open. Its path is the head of deletionWide.
+struct DeletionTarget {
+    int length;                 // its path's UTF-16 units at the head of deletionWide
+    int asideMade;              // 1: the deletion made its set-aside folder, which holds what it set aside
+    int faultReason;            // the LeftReason of its last step that failed,
+    int faultError;             // and the system's error code behind it
+};
 
 struct AppState : CoreState {
     WIN32_FIND_DATAW findData;  // the entry the folder listing delivered last
@@ -43,11 +55,12 @@ struct AppState : CoreState {
     int firstEntryPending;      // the listing just opened has its first entry in findData
     WCHAR widePath[WidePathSize];   // a path of the core's, for the file call at hand
 
-    const char* deletionPath;   // the folder being deleted, as its line names it
-    WCHAR deletionWide[WidePathSize];   // the same, for the file calls
-    int deletionLength;         // in UTF-16 units
-    WCHAR deletionFile[WidePathSize];   // the file set aside: where it was in the folder,
-    WCHAR deletionAside[WidePathSize];  // and where it is beside the folder; empty: none
+    const char* deletionPath;   // the line being deleted, as the list names it
+    WCHAR deletionWide[WidePathSize];   // the path of the innermost folder open for deletion
+    DeletionTarget deletions[DeletionDepthMax]; // the folders open for deletion, outermost first
+    int deletionDepth;          // how many are open
+    int openFaultReason;        // why the last opening of a folder for deletion opened none,
+    int openFaultError;         // and the system's error code behind it
 
     UINT menuTrack;             // bits 0-15 highlighted item id, bit 16 right button seen
     int clampDepth;             // clamps running, nested through their own moves

@@ -8,6 +8,7 @@
 #include "Win32Port.h"
 #include "../core/PortParts.h"
 #include "../core/RecyclePath.h"
+#include "../core/SetAside.h"
 #include "../core/SettingsFormat.h"
 #include "../core/Startup.h"
 #include <shellapi.h>
@@ -50,6 +51,13 @@ static void* OpenFolderListing(char* path, int length, int)
     return find;
 }
 
+// 1 for the attributes of a regular file: not a folder, a link, a junction
+// (both reparse points) or a device.
+static int IsPlainFile(DWORD attributes)
+{
+    return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+}
+
 // Delivers the entry waiting in findData, or the next one, its name in UTF-8.
 static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
@@ -65,8 +73,7 @@ static int NextFolderEntry(void* listing, FolderEntry* entry)
     entry->name = app.entryName;
     DWORD attributes = app.findData.dwFileAttributes;
     entry->isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A link or a junction is a reparse point; a device is no file either.
-    entry->isFile = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+    entry->isFile = IsPlainFile(attributes);
     return ListingEntry;
 }
 
@@ -91,90 +98,250 @@ static int PathKind(const char* path)
     return PathFile;
 }
 
-// Removes a directory, also one marked read-only, as the shell's delete does.
+// 1 for the attributes of a folder that is no link or junction.
+static int IsRealFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+static int IsDotName(const WCHAR* name)
+{
+    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
+
+// 1 when a name would reach past its folder: a separator, or the colon
+// that names a stream of a file.
+static int LeavesItsFolder(const WCHAR* name)
+{
+    for (; *name; name++)
+        if (*name == L'\\' || *name == L'/' || *name == L':') return 1;
+    return 0;
+}
+
+// Why a file call failed with error, in the core's terms; otherwise when
+// the error says neither gone nor full.
+static int ReasonOf(DWORD error, int otherwise)
+{
+    switch (error) {
+    case ERROR_DIR_NOT_EMPTY:
+        return LeftNotEmpty;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return LeftGone;
+    }
+    return otherwise;
+}
+
+// Removes path by remove (a folder's removal or a file's), also when it is
+// marked read-only, as the shell's delete does: the mark comes off for a
+// second try and goes back on when that fails too. On failure the first
+// try's error is the last error.
+static int RemoveEvenReadOnly(const WCHAR* path, BOOL (WINAPI* remove)(LPCWSTR))
+{
+    if (remove(path)) return 1;
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+        if (remove(path)) return 1;
+        SetFileAttributesW(path, attributes);
+    }
+    SetLastError(error);
+    return 0;
+}
+
 static int RemoveFolder(const WCHAR* path)
 {
-    if (FileChanges()->removeFolder(path)) return 1;
-    DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return 0;
-    SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (FileChanges()->removeFolder(path)) return 1;
-    SetFileAttributesW(path, attributes);
-    return 0;
+    return RemoveEvenReadOnly(path, FileChanges()->removeFolder);
 }
 
-// Deletes a file, also a hidden, system or read-only one; a file that stays
-// gets its attributes back.
 static int DeleteOneFile(const WCHAR* path)
 {
-    DWORD attributes = GetFileAttributesW(path);
-    SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-    if (FileChanges()->deleteFile(path)) return 1;
-    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path, attributes);
+    return RemoveEvenReadOnly(path, FileChanges()->deleteFile);
+}
+
+// Writes folder[0..length), a backslash and name into out (WidePathSize
+// units, which may be folder itself) with a NUL; its length, 0 when it does
+// not fit.
+static int JoinedPath(const WCHAR* folder, int length, const WCHAR* name, WCHAR* out)
+{
+    int nameLength = lstrlenW(name);
+    if (length + 1 + nameLength >= WidePathSize) return 0;
+    if (out != folder) CopyMemory(out, folder, length * sizeof(WCHAR));
+    out[length] = L'\\';
+    CopyMemory(out + length + 1, name, (nameLength + 1) * sizeof(WCHAR));
+    return length + 1 + nameLength;
+}
+
+// The first entry of the folder path[0..length) but "." and "..", in data;
+// INVALID_HANDLE_VALUE when there is none or it can't be listed.
+static BOOL NextEntryIn(HANDLE find, WIN32_FIND_DATAW* data)
+{
+    while (FolderEnum()->findNext(find, data))
+        if (!IsDotName(data->cFileName)) return TRUE;
+    return FALSE;
+}
+
+static HANDLE FirstEntryIn(const WCHAR* path, int length, WIN32_FIND_DATAW* data)
+{
+    WCHAR pattern[WidePathSize];
+    if (!JoinedPath(path, length, L"*", pattern)) return INVALID_HANDLE_VALUE;
+    HANDLE find = FolderEnum()->findFirst(pattern, data);
+    if (find != INVALID_HANDLE_VALUE && IsDotName(data->cFileName) && !NextEntryIn(find, data)) {
+        FolderEnum()->findClose(find);
+        return INVALID_HANDLE_VALUE;
+    }
+    return find;
+}
+
+// Deletion goes by the folders' paths, which the shell's calls take: the
+// line's folder, opened first, and the subfolders opened inside it, each
+// inside the one opened last; they close in the reverse order. Each is
+// checked to be a folder as it is opened, a subfolder one that is no link.
+static DeletionTarget* Target(void* folder)
+{
+    return (DeletionTarget*)folder;
+}
+
+// Writes the path of target with a NUL into out (WidePathSize units); its length.
+static int TargetPath(const DeletionTarget* target, WCHAR* out)
+{
+    CopyMemory(out, app.deletionWide, target->length * sizeof(WCHAR));
+    out[target->length] = 0;
+    return target->length;
+}
+
+// Notes why an opening failed; NULL, for the caller to return.
+static void* OpeningFails(int reason, DWORD error)
+{
+    app.openFaultReason = reason;
+    app.openFaultError = (int)error;
+    return NULL;
+}
+
+// Notes why a step on target failed; 0, for the caller to return.
+static int StepFails(DeletionTarget* target, int reason, DWORD error)
+{
+    target->faultReason = reason;
+    target->faultError = (int)error;
     return 0;
 }
 
-// Deletion goes by the folder's path: the shell's calls take nothing else.
-// The one folder being deleted is app's; its wide path ends with two NULs,
-// as the recycle bin's request takes a list of names. A path longer than
-// the walk enters is none it listed.
+// The folder whose path fills the head of deletionWide, length units, is
+// opened inside the innermost one.
+static DeletionTarget* PushTarget(int length)
+{
+    DeletionTarget* target = &app.deletions[app.deletionDepth++];
+    target->length = length;
+    target->asideMade = 0;
+    target->faultReason = LeftGone;
+    target->faultError = 0;
+    return target;
+}
+
+// One line's folder at a time: the core closes it before it opens the next.
+// A path longer than the walk enters is none it listed.
 static void* OpenDeletion(const DeletionLine* line)
 {
+    if (app.deletionDepth != 0) return OpeningFails(LeftRefused, ERROR_BUSY);
     int units = WideFromUtf8(line->path, line->length, app.deletionWide, WidePathSize - 1);
-    if (units <= 0 || !FitsCodePage(app.deletionWide, units, PathLimit)) return NULL;
-    app.deletionWide[units + 1] = 0;
+    if (units <= 0 || !FitsCodePage(app.deletionWide, units, PathLimit))
+        return OpeningFails(LeftGone, ERROR_FILENAME_EXCED_RANGE);
+    DWORD attributes = GetFileAttributesW(app.deletionWide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return OpeningFails(ReasonOf(error, LeftGone), error);
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpeningFails(LeftGone, ERROR_DIRECTORY);
     app.deletionPath = line->path;
-    app.deletionLength = units;
-    app.deletionAside[0] = 0;
-    return &app;
+    return PushTarget(units);
 }
 
-static void CloseDeletion(void*)
+// Opens the subfolder name of the innermost folder open, never a link or a
+// junction, nor a path past the walk's limit.
+static void* OpenChild(void* folder, const char* name)
 {
-    app.deletionPath = NULL;
+    DeletionTarget* parent = Target(folder);
+    if (app.deletionDepth == 0 || parent != &app.deletions[app.deletionDepth - 1] ||
+        app.deletionDepth >= DeletionDepthMax)
+        return OpeningFails(LeftRefused, ERROR_TOO_MANY_OPEN_FILES);
+    WCHAR wideName[MAX_PATH];
+    if (WideFromUtf8(name, wideName, MAX_PATH) <= 0 || IsDotName(wideName) || LeavesItsFolder(wideName))
+        return OpeningFails(LeftGone, ERROR_INVALID_NAME);
+    int units = JoinedPath(app.deletionWide, parent->length, wideName, app.deletionWide);
+    if (!units || !FitsCodePage(app.deletionWide, units, PathLimit))
+        return OpeningFails(LeftRefused, ERROR_FILENAME_EXCED_RANGE);
+    DWORD attributes = GetFileAttributesW(app.deletionWide);
+    if (!IsRealFolder(attributes))
+        return OpeningFails(LeftGone, attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+    return PushTarget(units);
 }
 
-// Writes the folder's path, a backslash and name into out; 0 when it does not fit.
-static int FolderChildPath(WCHAR* out, const WCHAR* name)
+// Closes the folder, and any still open inside it.
+static void CloseDeletion(void* folder)
 {
-    int nameLength = lstrlenW(name);
-    if (app.deletionLength + 1 + nameLength >= WidePathSize) return 0;
-    CopyMemory(out, app.deletionWide, app.deletionLength * sizeof(WCHAR));
-    out[app.deletionLength] = L'\\';
-    CopyMemory(out + app.deletionLength + 1, name, (nameLength + 1) * sizeof(WCHAR));
-    return 1;
+    int index = (int)(Target(folder) - app.deletions);
+    if (index < 0 || index >= app.deletionDepth) return;
+    app.deletionDepth = index;
+    if (index == 0) app.deletionPath = NULL;
 }
 
-// Starts the listing of the folder being deleted; its first entry waits in findData.
-static void* ListDeletion(void*)
+// Starts the listing of the folder; its first entry waits in findData.
+static void* ListDeletion(void* folder)
 {
+    DeletionTarget* target = Target(folder);
     WCHAR pattern[WidePathSize];
-    if (!FolderChildPath(pattern, L"*")) return NULL;
+    int length = TargetPath(target, pattern);
+    if (!JoinedPath(pattern, length, L"*", pattern)) {
+        StepFails(target, LeftUnreadable, ERROR_FILENAME_EXCED_RANGE);
+        return NULL;
+    }
     HANDLE find = FolderEnum()->findFirst(pattern, &app.findData);
-    if (find == INVALID_HANDLE_VALUE) return NULL;
+    if (find == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        StepFails(target, ReasonOf(error, LeftUnreadable), error);
+        return NULL;
+    }
     app.firstEntryPending = 1;
     return find;
 }
 
+// Inside the recycle bin by the line's path: the folders below it are too.
 static int InsideTrash(void*)
 {
     return IsInsideRecycleBin(app.deletionPath);
 }
 
-static int RemoveDeletion(void*)
+static int RemoveDeletion(void* folder)
 {
-    return RemoveFolder(app.deletionWide);
+    DeletionTarget* target = Target(folder);
+    WCHAR path[WidePathSize];
+    TargetPath(target, path);
+    if (RemoveFolder(path)) return 1;
+    DWORD error = GetLastError();
+    return StepFails(target, ReasonOf(error, LeftRefused), error);
 }
 
-// Hands the folder to the shell's recycle bin.
-static int TrashDeletion(void*)
+// Hands the folder, with all it holds, to the shell's recycle bin as one
+// request: its path ends with two NULs, a list of one name.
+static int TrashDeletion(void* folder)
 {
+    DeletionTarget* target = Target(folder);
+    WCHAR path[WidePathSize];
+    int length = TargetPath(target, path);
+    path[length + 1] = 0;
     SHFILEOPSTRUCTW request = {};
     request.hwnd = app.mainWnd;
     request.wFunc = FO_DELETE;
-    request.pFrom = app.deletionWide;
+    request.pFrom = path;
     request.fFlags = (FILEOP_FLAGS)RecycleRequestFlags;
-    return SHFileOperationW(&request) == 0 ? TrashHandedOver : TrashRefused;
+    int result = SHFileOperationW(&request);
+    if (result == 0) return TrashHandedOver;
+    StepFails(target, LeftTrashRefused, (DWORD)result);
+    return TrashRefused;
 }
 
 // What the shell's recycle bin took is out of reach.
@@ -185,81 +352,172 @@ static int UntrashDeletion(void*)
 
 // A folder's removal may be reported done while the folder stays: Wine
 // unlinks it only when its handle closes, after its emptiness check.
-static int DeletionGone(void*)
+static int DeletionGone(void* folder)
 {
-    return GetFileAttributesW(app.deletionWide) == INVALID_FILE_ATTRIBUTES;
+    WCHAR path[WidePathSize];
+    TargetPath(Target(folder), path);
+    return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES;
 }
 
-// Moves the folder's file name beside the folder, as "~qx<n>.ini" in its
-// parent with the first n no entry there has; a folder that came to stand
-// there instead is moved back.
-static int SetAside(void*, const char* name)
+static int DeletionFault(void* folder, int* error)
 {
-    enum { MaxAsideAttempts = 1000 };
-    WCHAR wideName[MAX_PATH];
-    if (WideFromUtf8(name, wideName, MAX_PATH) < 0 || !FolderChildPath(app.deletionFile, wideName)) return 0;
-    int parentLength = app.deletionLength;
-    while (parentLength > 0 && app.deletionWide[parentLength - 1] != L'\\') parentLength--;
-    CopyMemory(app.deletionAside, app.deletionWide, parentLength * sizeof(WCHAR));
-    for (int attempt = 1; attempt <= MaxAsideAttempts; attempt++) {
-        wsprintfW(app.deletionAside + parentLength, L"~qx%d.ini", attempt);
-        if (FileChanges()->moveEntry(app.deletionFile, app.deletionAside)) {
-            DWORD attributes = GetFileAttributesW(app.deletionAside);
-            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
-            FileChanges()->moveEntry(app.deletionAside, app.deletionFile);
-            break;
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+    if (!folder) {
+        *error = app.openFaultError;
+        return app.openFaultReason;
     }
-    app.deletionAside[0] = 0;
-    return 0;
+    *error = Target(folder)->faultError;
+    return Target(folder)->faultReason;
 }
 
-// Moves the file set aside back into the folder, under its own name, else
-// under its private name; where neither can be, it stays beside the folder.
-static void PutBack(void*)
+// Writes the path of the folder's set-aside folder into out (WidePathSize
+// units): beside it in its parent, named by the core's rule for it. Its
+// length; 0 when the folder has no name, or the set-aside folder's name
+// would be too long, or its path longer than the walk enters, so that no
+// search could meet it again.
+static int AsideFolderPath(const DeletionTarget* target, WCHAR* out)
 {
-    if (!app.deletionAside[0]) return;
-    if (!FileChanges()->moveEntry(app.deletionAside, app.deletionFile)) {
-        const WCHAR* privateName = app.deletionAside + lstrlenW(app.deletionAside);
-        while (privateName > app.deletionAside && privateName[-1] != L'\\') privateName--;
-        WCHAR inside[WidePathSize];
-        if (FolderChildPath(inside, privateName)) FileChanges()->moveEntry(app.deletionAside, inside);
+    enum { LongestNameUnits = 255 };    // a name's UTF-16 units on every file system Windows names
+    const WCHAR* path = app.deletionWide;
+    int nameStart = target->length;
+    while (nameStart > 0 && path[nameStart - 1] != L'\\') nameStart--;
+    char name[EntryNameSize], asideName[EntryNameSize];
+    int nameLength = Utf8FromWide(path + nameStart, target->length - nameStart, name, sizeof(name));
+    if (nameLength <= 0) return 0;
+    int asideLength = SetAsideFolderName(&port->rules, name, nameLength, asideName, sizeof(asideName),
+                                         (int)sizeof(asideName) - 1);
+    if (asideLength < 0) return 0;
+    CopyMemory(out, path, nameStart * sizeof(WCHAR));
+    int units = WideFromUtf8(asideName, asideLength, out + nameStart, WidePathSize - nameStart);
+    if (units < 0 || units > LongestNameUnits || !FitsCodePage(out, nameStart + units, PathLimit)) return 0;
+    return nameStart + units;
+}
+
+// Moves every entry of the set-aside folder aside[0..asideLength) back into
+// the folder path[0..length) under its own name, then removes the set-aside
+// folder once it is empty. An AsideStep.
+static int EmptyAsideInto(const WCHAR* aside, int asideLength, const WCHAR* path, int length)
+{
+    WCHAR from[WidePathSize], to[WidePathSize];
+    WIN32_FIND_DATAW entry;
+    int moved = 0;
+    HANDLE find = FirstEntryIn(aside, asideLength, &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (JoinedPath(aside, asideLength, entry.cFileName, from) &&
+                JoinedPath(path, length, entry.cFileName, to) && FileChanges()->moveEntry(from, to))
+                moved++;
+        } while (NextEntryIn(find, &entry));
+        FolderEnum()->findClose(find);
     }
-    app.deletionAside[0] = 0;
+    if (!RemoveFolder(aside)) return AsideKept;
+    return moved ? AsideRestored : AsideCleared;
 }
 
-static void DropSetAside(void*)
+// Moves the folder's file name into its set-aside folder beside it, which
+// the first file makes (one already there is refused); a folder or a link
+// that came to stand at the file's name goes back.
+static int SetAside(void* folder, const char* name)
 {
-    if (!app.deletionAside[0]) return;
-    DeleteOneFile(app.deletionAside);
-    app.deletionAside[0] = 0;
+    DeletionTarget* target = Target(folder);
+    WCHAR path[WidePathSize], aside[WidePathSize], wideName[MAX_PATH];
+    int length = TargetPath(target, path);
+    int asideLength = AsideFolderPath(target, aside);
+    if (!asideLength || WideFromUtf8(name, wideName, MAX_PATH) <= 0 || LeavesItsFolder(wideName))
+        return StepFails(target, LeftRefused, ERROR_FILENAME_EXCED_RANGE);
+    WCHAR file[WidePathSize], asideFile[WidePathSize];
+    if (!JoinedPath(path, length, wideName, file) || !JoinedPath(aside, asideLength, wideName, asideFile))
+        return StepFails(target, LeftRefused, ERROR_FILENAME_EXCED_RANGE);
+    if (!target->asideMade) {
+        if (!FileChanges()->createFolder(aside, NULL)) return StepFails(target, LeftRefused, GetLastError());
+        target->asideMade = 1;
+    }
+    if (!FileChanges()->moveEntry(file, asideFile)) return StepFails(target, LeftRefused, GetLastError());
+    DWORD attributes = GetFileAttributesW(asideFile);
+    if (attributes != INVALID_FILE_ATTRIBUTES && IsPlainFile(attributes)) return 1;
+    FileChanges()->moveEntry(asideFile, file);
+    return StepFails(target, LeftNotEmpty, 0);
 }
 
-// A file set aside under its numbered name says nothing of its folder:
-// there is nothing to look for beside a folder.
-static int RestoreAside(void*)
+// The files set aside go back into the folder, and their folder goes; what
+// can't go back stays in it, beside the folder it names.
+static void PutBack(void* folder)
 {
-    return AsideNone;
+    DeletionTarget* target = Target(folder);
+    if (!target->asideMade) return;
+    target->asideMade = 0;
+    WCHAR path[WidePathSize], aside[WidePathSize];
+    int length = TargetPath(target, path);
+    int asideLength = AsideFolderPath(target, aside);
+    if (asideLength) EmptyAsideInto(aside, asideLength, path, length);
 }
 
-static int FinishAside(void*, const JunkList*)
+// The folder is gone: the files set aside are deleted, each still a file,
+// and then their folder; anything else in it keeps it.
+static void DropSetAside(void* folder)
 {
-    return 0;
+    DeletionTarget* target = Target(folder);
+    if (!target->asideMade) return;
+    target->asideMade = 0;
+    WCHAR aside[WidePathSize], file[WidePathSize];
+    int asideLength = AsideFolderPath(target, aside);
+    if (!asideLength) return;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FirstEntryIn(aside, asideLength, &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (IsPlainFile(entry.dwFileAttributes) && JoinedPath(aside, asideLength, entry.cFileName, file))
+                DeleteOneFile(file);
+        } while (NextEntryIn(find, &entry));
+        FolderEnum()->findClose(find);
+    }
+    RemoveFolder(aside);
 }
 
-// A subfolder is not opened on its own: a nested line's tree is left.
-static void* OpenChild(void*, const char*)
+// Puts back what a stopped deletion left in the folder's set-aside folder,
+// one that is a folder and no link.
+static int RestoreAside(void* folder)
 {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return NULL;
+    DeletionTarget* target = Target(folder);
+    WCHAR path[WidePathSize], aside[WidePathSize];
+    int length = TargetPath(target, path);
+    int asideLength = AsideFolderPath(target, aside);
+    if (!asideLength || !IsRealFolder(GetFileAttributesW(aside))) return AsideNone;
+    return EmptyAsideInto(aside, asideLength, path, length);
 }
 
-// The shell's calls report no reason the core could act on.
-static int DeletionFault(void*, int* error)
+// 1 when every entry of the folder path[0..length) is a file of a name a
+// deletion sets aside, read to the end of its listing; with remove, each
+// such file is deleted as it is met.
+static int HoldsOnlySetAsideFiles(const WCHAR* path, int length, const JunkList* junk, int remove)
 {
-    *error = (int)GetLastError();
-    return LeftGone;
+    WCHAR file[WidePathSize];
+    char name[EntryNameSize];
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FirstEntryIn(path, length, &entry);
+    if (find == INVALID_HANDLE_VALUE) return 1;
+    int only = 1;
+    do {
+        const WCHAR* wide = entry.cFileName;
+        only = IsPlainFile(entry.dwFileAttributes) && Utf8FromWide(wide, lstrlenW(wide), name, sizeof(name)) > 0 &&
+               IsSetAsideFileName(name, junk);
+        if (only && remove && JoinedPath(path, length, wide, file)) DeleteOneFile(file);
+    } while (only && NextEntryIn(find, &entry));
+    if (only && GetLastError() != ERROR_NO_MORE_FILES) only = 0;
+    FolderEnum()->findClose(find);
+    return only;
+}
+
+// The set-aside folder of a folder that is gone, no link: its files, each
+// of a name a deletion sets aside, are deleted, and then itself; anything
+// else keeps all of it.
+static int FinishAside(void* aside, const JunkList* junk)
+{
+    DeletionTarget* target = Target(aside);
+    WCHAR path[WidePathSize];
+    int length = TargetPath(target, path);
+    if (!IsRealFolder(GetFileAttributesW(path)) || !HoldsOnlySetAsideFiles(path, length, junk, 0)) return 0;
+    HoldsOnlySetAsideFiles(path, length, junk, 1);
+    return RemoveFolder(path);
 }
 
 // A file time in local time, as the tip shows it. A time of 0 is one the

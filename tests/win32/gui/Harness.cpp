@@ -216,11 +216,16 @@ void UseFileChanges(const FileChangeOps* ops)
     SetFileChangeOps(ops);
 }
 
-// The port's own removal, noting the folders it reports removed.
+// The port's own removal, noting the folders it reports removed, each by
+// its path in the ANSI code page as ListLines gives it.
 static int NotingRemoveFolder(void* folder)
 {
     int removed = realRemoveFolder(folder);
-    if (removed) reportedRemovals.insert(app.deletionPath);
+    if (!removed) return 0;
+    std::wstring path(app.deletionWide, (size_t)((DeletionTarget*)folder)->length);
+    std::string ansi(path.size() * 2 + 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &ansi[0], (int)ansi.size(), NULL, NULL);
+    reportedRemovals.insert(ansi.c_str());
     return removed;
 }
 
