@@ -1,5 +1,6 @@
 // The desktop as the core sees it on Win32: the shell's open and Explorer,
-// the clipboard, the folder-browse dialog, the help file and the About box.
+// the clipboard, the folder-browse dialog, the help file, the About box
+// and the junk list's dialog.
 #include "AppState.h"
 #include "ShellOpen.h"
 #include "Win32Port.h"
@@ -161,11 +162,76 @@ static void ShowAbout()
     MessageBoxW(app.mainWnd, text, title, MB_OK);
 }
 
-// The junk list's dialog is the Linux program's for now: the list stays
-// as its file gives it.
-static int ShowJunkDialog(char*, int)
+// What the junk list's dialog works on: the list's text, in UTF-8 with CR
+// LF between the names, in a buffer of size bytes.
+struct JunkDialogList {
+    char* text;
+    int size;
+};
+
+// The dialog's texts, the core's, and the names in their box, focused.
+static void FillJunkDialog(HWND dialog, const JunkDialogList* list)
 {
-    return 0;
+    WCHAR words[Utf8FolderTextSize];
+    WideFromUtf8(ShownText(JunkDialogTitle), words, Utf8FolderTextSize);
+    SetWindowTextW(dialog, words);
+    WideFromUtf8(ShownText(JunkDialogText), words, Utf8FolderTextSize);
+    SetDlgItemTextW(dialog, IDC_JUNKTEXT, words);
+    HWND names = GetDlgItem(dialog, IDC_JUNKNAMES);
+    // A unit takes a byte at least: no more units than bytes can come back.
+    SendMessageW(names, EM_SETLIMITTEXT, (WPARAM)(list->size - 1), 0);
+    WCHAR* wide = (WCHAR*)GlobalAlloc(GMEM_FIXED, (SIZE_T)list->size * sizeof(WCHAR));
+    if (wide && WideFromUtf8(list->text, wide, list->size) >= 0) SetWindowTextW(names, wide);
+    if (wide) GlobalFree(wide);
+    SetFocus(names);
+    SendMessageW(names, EM_SETSEL, 0, 0);
+}
+
+// The names as the user left them, into the list's text; 0 when they do
+// not fit it.
+static int TakeJunkNames(HWND dialog, JunkDialogList* list)
+{
+    HWND names = GetDlgItem(dialog, IDC_JUNKNAMES);
+    int units = GetWindowTextLengthW(names);
+    WCHAR* wide = (WCHAR*)GlobalAlloc(GMEM_FIXED, ((SIZE_T)units + 1) * sizeof(WCHAR));
+    if (!wide) return 0;
+    units = GetWindowTextW(names, wide, units + 1);
+    int length = Utf8FromWide(wide, units, list->text, list->size);
+    GlobalFree(wide);
+    return length >= 0;
+}
+
+static INT_PTR CALLBACK JunkDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    JunkDialogList* list = (JunkDialogList*)GetWindowLongPtrW(dialog, DWLP_USER);
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        FillJunkDialog(dialog, (JunkDialogList*)lParam);
+        return FALSE;   // the focus is set
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        if (LOWORD(wParam) != IDOK) return FALSE;
+        // Names too long to keep stay in the box for the user to shorten.
+        if (TakeJunkNames(dialog, list)) EndDialog(dialog, 1);
+        else MessageBeep(MB_ICONWARNING);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The junk list's dialog, modal, placed and given the program's icon by the
+// posted WM_PLACEPOPUP as the other dialogs are; 1 with the names the user
+// made of the list in text (size bytes) when the user chose OK.
+static int ShowJunkDialog(char* text, int size)
+{
+    JunkDialogList list = { text, size };
+    PostMessageW(app.mainWnd, WM_PLACEPOPUP, 0, 0);
+    return DialogBoxParamW(app.instance, MAKEINTRESOURCEW(IDD_JUNKFILES), app.mainWnd, JunkDialogProc,
+                           (LPARAM)&list) == 1;
 }
 
 void FillDesktopPort(Port* table)
