@@ -181,36 +181,8 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     SearchFolder(tree.Root());
     ASSERT_EQ(ListLines().size(), 2u);
 
-    static std::string target;
-    static std::map<HANDLE, std::string> patterns;
-    static bool armed;
-    target = tree.Path(tag + "late");
-    patterns.clear();
-    armed = true;
-    struct Ops {
-        static HANDLE WINAPI First(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
-        {
-            HANDLE find = SystemFolderEnum()->findFirst(pattern, data);
-            if (find != INVALID_HANDLE_VALUE) patterns[find] = Utf8(pattern);
-            return find;
-        }
-        static BOOL WINAPI Close(HANDLE find)
-        {
-            std::string pattern = patterns[find];
-            patterns.erase(find);
-            BOOL closed = FindClose(find);
-            if (armed && pattern == target + "\\*") {
-                armed = false;
-                HANDLE file = CreateFileA((target + "\\late.txt").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-                DWORD written;
-                WriteFile(file, "arrived late", 12, &written, NULL);
-                CloseHandle(file);
-            }
-            return closed;
-        }
-    };
-    static const FolderEnumOps ops = { Ops::First, FindNextFileW, Ops::Close };
-    UseFolderEnum(&ops);
+    const std::string target = tree.Path(tag + "late");
+    LateFile late(target, "late.txt", "arrived late");
     Command(IDM_SELALL);
     // Deleting for good, the removal is its own check, so the file comes in
     // the pump call just before the folder's turn (the walk goes from the
@@ -218,12 +190,7 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     WalkProbe probe;
     if (!recycle) {
         probe.onDispatch = [&](int dispatched) {
-            if (dispatched != 1) return;
-            armed = false;
-            HANDLE file = CreateFileA((target + "\\late.txt").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-            DWORD written;
-            WriteFile(file, "arrived late", 12, &written, NULL);
-            CloseHandle(file);
+            if (dispatched == 1) late.PutNow();
         };
         StartProbe(&probe);
     }
@@ -231,7 +198,7 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     ClickButton(app.deleteButton);
     StopProbe();
 
-    ASSERT_FALSE(armed) << "the file never arrived before the folder's deletion";
+    ASSERT_FALSE(late.Armed()) << "the file never arrived before the folder's deletion";
     EXPECT_FALSE(tree.Exists(tag + "plain"));
     if (recycle) {
         EXPECT_EQ(TrashedFrom(tag + "late"), UnixPath(target));

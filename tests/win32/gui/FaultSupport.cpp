@@ -340,6 +340,66 @@ std::vector<std::string> OutcomeLog::Told(const std::string& kind) const
     return paths;
 }
 
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+bool IsFolder(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+LateFile* LateFile::active;
+
+LateFile::LateFile(const std::string& folder, const std::string& name, const std::string& content)
+    : folder(folder), name(name), content(content)
+{
+    static const FolderEnumOps ops = { First, FindNextFileW, Close };
+    active = this;
+    UseFolderEnum(&ops);
+}
+
+LateFile::~LateFile()
+{
+    UseFolderEnum(NULL);
+    active = nullptr;
+}
+
+void LateFile::PutNow()
+{
+    if (!armed) return;
+    armed = false;
+    PutFileWide(folder + "\\" + name, content);
+}
+
+HANDLE WINAPI LateFile::First(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
+{
+    HANDLE find = SystemFolderEnum()->findFirst(pattern, data);
+    if (find != INVALID_HANDLE_VALUE && active) active->patterns[find] = Utf8(pattern);
+    return find;
+}
+
+BOOL WINAPI LateFile::Close(HANDLE find)
+{
+    BOOL closed = SystemFolderEnum()->findClose(find);
+    if (!active) return closed;
+    std::string pattern = active->patterns[find];
+    active->patterns.erase(find);
+    if (pattern == active->folder + "\\*") active->PutNow();
+    return closed;
+}
+
 static void CollectEmpty(const std::string& path, std::vector<std::string>& found)
 {
     WIN32_FIND_DATAW data;

@@ -4,6 +4,8 @@
 #pragma once
 #include "Harness.h"
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,29 @@ public:
     static std::vector<std::string> told;
 private:
     void (*realTell)(const Outcome* outcome);
+};
+
+// The names in a folder but "." and "..", through the ANSI calls.
+std::set<std::string> NamesIn(const std::string& folder);
+
+bool IsFolder(const std::string& path);
+
+// A file that arrives in folder right after a listing of it closes, once,
+// through a layer in front of the folder listings: the moment just after a
+// deletion's last look into the folder. Armed from its making to its arrival.
+class LateFile {
+public:
+    LateFile(const std::string& folder, const std::string& name, const std::string& content);
+    ~LateFile();
+    bool Armed() const { return armed; }
+    void PutNow();                  // it arrives at once, if it has not yet
+private:
+    static HANDLE WINAPI First(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+    static BOOL WINAPI Close(HANDLE find);
+    static LateFile* active;
+    std::map<HANDLE, std::string> patterns;     // the listings open, by their patterns
+    std::string folder, name, content;
+    bool armed = true;
 };
 
 // Every empty folder under root (a tree without links), found by a walk of

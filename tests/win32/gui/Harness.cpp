@@ -268,3 +268,19 @@ private:
 testing::Environment* const scratchCurrentFolder = testing::AddGlobalTestEnvironment(new ScratchCurrentFolder);
 
 }  // namespace
+
+static BOOL CALLBACK FindOwnedDialog(HWND wnd, LPARAM found)
+{
+    char name[32] = {};
+    GetClassNameA(wnd, name, sizeof(name));
+    if (strcmp(name, "#32770") || GetWindow(wnd, GW_OWNER) != app.mainWnd || !IsWindowVisible(wnd)) return TRUE;
+    *(HWND*)found = wnd;
+    return FALSE;
+}
+
+HWND OwnedDialog()
+{
+    HWND dialog = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, (LPARAM)&dialog);
+    return dialog;
+}

@@ -72,6 +72,10 @@ std::vector<std::string> ListLines();
 std::vector<std::string> ListLinesUtf8();
 std::vector<int> SelectedLines();
 
+// The visible dialog of class #32770 that the main window owns, NULL when
+// none is up.
+HWND OwnedDialog();
+
 // Replaces the folder enumeration, or the deletion's file changes; both
 // restored by CloseApp.
 void UseFolderEnum(const FolderEnumOps* ops);

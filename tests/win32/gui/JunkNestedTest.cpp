@@ -7,36 +7,14 @@
 #include "SettingsFiles.h"
 #include "WalkProbe.h"
 #include "../../../core/JunkList.h"
-#include <map>
 #include <set>
 
 namespace {
-
-bool IsFolder(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The folders a line stands for, as the list keeps them.
 LRESULT FoldersOfLine(const std::string& path)
 {
     return SendMessageW(app.listBox, LB_GETITEMDATA, LineOf(path), 0);
-}
-
-// The names in a folder but "." and "..".
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return names;
 }
 
 class JunkNested : public ::testing::Test {
@@ -166,15 +144,6 @@ struct JunkDialogProbe {
 };
 JunkDialogProbe junkProbe;
 
-BOOL CALLBACK FindOwnedDialog(HWND wnd, LPARAM found)
-{
-    char name[32] = {};
-    GetClassNameA(wnd, name, sizeof(name));
-    if (strcmp(name, "#32770") || GetWindow(wnd, GW_OWNER) != app.mainWnd || !IsWindowVisible(wnd)) return TRUE;
-    *(HWND*)found = wnd;
-    return FALSE;
-}
-
 // The dialog's child of the class className, the first one.
 HWND ChildOfClass(HWND dialog, const char* className)
 {
@@ -199,8 +168,7 @@ std::string WideText(HWND wnd)
 void CALLBACK JunkDialogTick(HWND, UINT, UINT_PTR, DWORD)
 {
     junkProbe.ticks++;
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, (LPARAM)&dialog);
+    HWND dialog = OwnedDialog();
     if (!dialog) return;
     HICON icon = (HICON)SendMessageA(dialog, WM_GETICON, ICON_BIG, 0);
     if (icon != app.appIcon && junkProbe.ticks < 100) return;
@@ -347,38 +315,12 @@ TEST_P(JunkNestedModes, AFileArrivingAtTheDeepestLevelAfterItsCheck)
     ASSERT_EQ(ListLines(), std::vector<std::string>{ top });
     ASSERT_EQ(FoldersOfLine(top), 4);
 
-    static std::string target;
-    static std::map<HANDLE, std::string> patterns;
-    static bool armed;
-    target = deep;
-    patterns.clear();
-    armed = true;
-    struct Ops {
-        static HANDLE WINAPI First(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
-        {
-            HANDLE find = SystemFolderEnum()->findFirst(pattern, data);
-            if (find != INVALID_HANDLE_VALUE) patterns[find] = Utf8(pattern);
-            return find;
-        }
-        static BOOL WINAPI Close(HANDLE find)
-        {
-            std::string pattern = patterns[find];
-            patterns.erase(find);
-            BOOL closed = FindClose(find);
-            if (armed && pattern == target + "\\*") {
-                armed = false;
-                PutFileWide(target + "\\late.txt", "arrived late");
-            }
-            return closed;
-        }
-    };
-    static const FolderEnumOps ops = { Ops::First, FindNextFileW, Ops::Close };
-    UseFolderEnum(&ops);
+    LateFile late(deep, "late.txt", "arrived late");
     Command(IDM_SELALL);
 
     ClickButton(app.deleteButton);
 
-    ASSERT_FALSE(armed) << "the deepest folder was never checked";
+    ASSERT_FALSE(late.Armed()) << "the deepest folder was never checked";
     if (recycle) {
         EXPECT_TRUE(ListLines().empty());
         EXPECT_EQ(TrashedFrom(tag + "top"), UnixPath(top));

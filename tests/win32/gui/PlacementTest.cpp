@@ -43,15 +43,6 @@ struct Probe {
 };
 Probe probe;
 
-BOOL CALLBACK FindDialog(HWND wnd, LPARAM found)
-{
-    char name[32] = {};
-    GetClassNameA(wnd, name, sizeof(name));
-    if (strcmp(name, "#32770") || GetWindow(wnd, GW_OWNER) != app.mainWnd || !IsWindowVisible(wnd)) return TRUE;
-    *(HWND*)found = wnd;
-    return FALSE;
-}
-
 BOOL CALLBACK FindTree(HWND wnd, LPARAM found)
 {
     char name[32] = {};
@@ -82,8 +73,7 @@ std::string SelectedTreeItem(HWND dialog)
 void CALLBACK ProbeTick(HWND, UINT, UINT_PTR, DWORD)
 {
     probe.ticks++;
-    HWND dialog = NULL;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&dialog);
+    HWND dialog = OwnedDialog();
     if (!dialog) {
         if (probe.ticks > 500) KillTimer(NULL, probe.timer);
         return;
