@@ -355,7 +355,8 @@ int LineFolderQualifies(int index)
 int MeetSetAsideFolder(int end, const char* name, int length, const FolderId* parent)
 {
     int prefix = SetAsidePrefixOf(&port->rules, name, length);
-    if (prefix == 0 || end + 1 + length >= port->rules.pathLimit) return 0;
+    // Met wherever the walk would enter a folder of its name, up to the limit.
+    if (prefix == 0 || WalkPathTooLong(&core->walkPlan, end, length)) return 0;
     char* path = core->pathBuffer;
     char aside[PathCapacity];
     memcpy(aside, name, (size_t)length + 1);

@@ -372,9 +372,8 @@ static int DeletionFault(void* folder, int* error)
 // Writes the path of the folder's set-aside folder into out (WidePathSize
 // units): beside it in its parent, named by the core's rule for it. Its
 // length; 0 when the folder has no name, or the set-aside folder's name
-// would be too long, or its path would not be shorter than the longest the
-// walk enters: the walk meets a set-aside folder only below that, and no
-// search could put back what a stop left in one.
+// would be too long, or its path longer than the walk enters, so that no
+// search could meet it again.
 static int AsideFolderPath(const DeletionTarget* target, WCHAR* out)
 {
     enum { LongestNameUnits = 255 };    // a name's UTF-16 units on every file system Windows names
@@ -389,7 +388,7 @@ static int AsideFolderPath(const DeletionTarget* target, WCHAR* out)
     if (asideLength < 0) return 0;
     CopyMemory(out, path, nameStart * sizeof(WCHAR));
     int units = WideFromUtf8(asideName, asideLength, out + nameStart, WidePathSize - nameStart);
-    if (units < 0 || units > LongestNameUnits || !FitsCodePage(out, nameStart + units, PathLimit - 1)) return 0;
+    if (units < 0 || units > LongestNameUnits || !FitsCodePage(out, nameStart + units, PathLimit)) return 0;
     return nameStart + units;
 }
 

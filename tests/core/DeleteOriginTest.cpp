@@ -132,6 +132,30 @@ TEST_P(CoreOrigin, TheWalkPutsBackWhatAStoppedDeletionSetAside)
     }
 }
 
+// A set-aside folder whose path is as long as the walk enters is met too:
+// its file goes back, and the folder is found again.
+TEST_P(CoreOrigin, ASetAsideFolderAtTheLimitIsMet)
+{
+    const int limit = GetParam()->pathLimit;
+    const std::string prefix = GetParam()->setAsidePrefix;
+    std::string parent = P("p");
+    std::string name(limit - parent.size() - 1 - prefix.size(), 'x');
+    std::string folder = parent + GetParam()->separator + name;
+    std::string aside = parent + GetParam()->separator + prefix + name;
+    ASSERT_EQ(aside.size(), (size_t)limit);
+    fake.Build({ "p/keep.txt" });
+    fake.AddFolder(folder);
+    fake.AddFolder(aside);
+    fake.AddFile(aside + GetParam()->separator + "desktop.ini");
+    fake.SortListings();
+    core->settings.dsktpIni = 1;
+    Search(parent);
+    EXPECT_EQ(fake.outcomes, Texts{ "restored " + folder });
+    EXPECT_TRUE(fake.Exists(folder + GetParam()->separator + "desktop.ini"));
+    EXPECT_FALSE(fake.Exists(aside));
+    EXPECT_EQ(fake.LineTexts(), Texts{ folder });
+}
+
 // A deletion that meets what a stopped deletion set aside beside its folder
 // puts it back first: the folder holds its file again, and stays.
 TEST_P(CoreOrigin, ADeletionPutsBackFirst)

@@ -388,12 +388,10 @@ TEST_F(SetAsideTest, TheDeletionPutsBackFirst)
 }
 
 // The set-aside folder stands beside its folder, eleven characters longer
-// than the folder's path, and the search meets one only where its path is
-// shorter than the longest path the search enters: where it would not be,
-// the folder is left as it is, its line selected, since a stop would leave
-// its file where no search puts it back; one character less, and the folder
-// goes. A set-aside folder of that length left by a stopped deletion is
-// met: its file goes back.
+// than the folder's path: where that would pass the longest path the search
+// enters (and so could meet it again), the folder is left as it is, its line
+// selected; at that longest path, the folder goes. A set-aside folder of
+// that length left by a stopped deletion is met: its file goes back.
 TEST_F(SetAsideTest, ASetAsideFolderPastThePathLimitIsRefused)
 {
     const int asideExtra = (int)AsideOf("x").size() - 1;
@@ -404,12 +402,13 @@ TEST_F(SetAsideTest, ASetAsideFolderPastThePathLimitIsRefused)
             parent += "\\" + std::string(rest > 102 ? 100 : rest - 1, 'p');
         return parent;
     };
-    const std::string fits = parentOfLength("a", PathLimit - asideExtra - 3) + "\\x";
-    const std::string passes = parentOfLength("b", PathLimit - asideExtra - 2) + "\\x";
-    const std::string stopped = parentOfLength("c", PathLimit - asideExtra - 3) + "\\x";
+    const std::string fits = parentOfLength("a", PathLimit - asideExtra - 2) + "\\x";
+    const std::string passes = parentOfLength("b", PathLimit - asideExtra - 1) + "\\x";
+    const std::string stopped = parentOfLength("c", PathLimit - asideExtra - 2) + "\\x";
     const std::string stoppedAside = stopped.substr(0, stopped.size() - 1) + AsideOf("x");
-    ASSERT_EQ(fits.size() + asideExtra, (size_t)PathLimit - 1);
-    ASSERT_EQ(passes.size() + asideExtra, (size_t)PathLimit);
+    ASSERT_EQ(fits.size() + asideExtra, (size_t)PathLimit);
+    ASSERT_EQ(stoppedAside.size(), (size_t)PathLimit);
+    ASSERT_EQ(passes.size() + asideExtra, (size_t)PathLimit + 1);
     ASSERT_TRUE(MakeDirsWide(fits) && MakeDirsWide(passes) && MakeDirsWide(stopped) && MakeDirsWide(stoppedAside));
     ASSERT_TRUE(PutFileWide(fits + "\\desktop.ini", "[fits]") && PutFileWide(passes + "\\desktop.ini", "[passes]") &&
                 PutFileWide(stoppedAside + "\\desktop.ini", "[stopped]"));
