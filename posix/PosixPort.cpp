@@ -9,14 +9,21 @@
 #include "../core/PortParts.h"
 
 // Lists the folder whose path stands in path[0..length), without the
-// separator behind it, so that a path at the limit still fits; "/" for the root.
+// separator behind it, so that a path at the limit still fits; "/" for the
+// root. The walk's listings come through the read-ahead.
 static void* OpenFolderListing(char* path, int length, int followLink)
 {
-    if (length == 0) return OpenListing("/", followLink);
+    if (length == 0) return OpenWalkFolder("/", followLink);
     path[length] = 0;
-    void* listing = OpenListing(path, followLink);
+    Listing* listing = OpenWalkFolder(path, followLink);
     path[length] = '/';
     return listing;
+}
+
+// The walk's own listings, and the deletion's.
+static Listing* ListingOf(void* listing)
+{
+    return static_cast<Listing*>(listing);
 }
 
 // The walk's plan goes to the read-ahead, which reads only what it opens.
@@ -28,16 +35,22 @@ static void BeginWalk(const WalkPlan* plan)
 // Who the listed folder is: its device and inode.
 static void ListingFolder(void* listing, FolderId* id)
 {
-    ListingFolderId(listing, &id->volume, &id->file);
+    ListingFolderId(ListingOf(listing), &id->volume, &id->file);
 }
 
 // The listing's next entry, with whether it is a folder.
 static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
     int isFolder = 0;
-    int step = NextEntry(listing, &entry->name, &isFolder);
+    int step = NextEntry(ListingOf(listing), &entry->name, &isFolder);
     entry->isFolder = isFolder;
     return step;
+}
+
+// Closes a listing the walk or the deletion opened.
+static void CloseListing(void* listing)
+{
+    CloseWalkFolder(ListingOf(listing));
 }
 
 // The one folder being deleted; the core deletes one at a time.

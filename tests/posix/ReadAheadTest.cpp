@@ -2,12 +2,15 @@
 // whatever the workers met, and nothing of them outlives the walk.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include "Listing.h"
 #include "PosixTestSupport.h"
 #include "ReadAhead.h"
@@ -20,7 +23,7 @@ namespace {
 // its listing ended, or "unlistable".
 std::string Walk(const std::string& path, int followLink = 1)
 {
-    void* listing = OpenListing(path.c_str(), followLink);
+    Listing* listing = OpenWalkFolder(path.c_str(), followLink);
     if (!listing) return path + " unlistable\n";
     std::string seen = path + ":";
     std::string below;
@@ -31,11 +34,15 @@ std::string Walk(const std::string& path, int followLink = 1)
         seen += std::string(" ") + name + (isFolder ? "/" : "");
         if (isFolder) below += Walk(path + "/" + name, 0);
     }
-    CloseListing(listing);
+    CloseWalkFolder(listing);
     return seen + (step == 0 ? " end\n" : " broken\n") + below;
 }
 
 std::function<void(const char*)> atFolder;
+
+// What the read-ahead may hold beyond its byte budget: the node of one more
+// folder the walk enters.
+const size_t NodeSlack = 512;
 
 void CallAtFolder(const char* path)
 {
@@ -79,7 +86,8 @@ protected:
     }
 };
 
-// Every count of threads and every budget gives the walk the same calls;
+// Every count of threads and every budget gives the walk the same calls,
+// walking while the workers read and after they have read all they may;
 // with 4 KB, the wide folder is too large to hold and left to the walk.
 TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
 {
@@ -96,9 +104,12 @@ TEST_F(PosixFilesReadAheadTest, EveryThreadCountAndBudgetWalksAlike)
         SCOPED_TRACE(std::to_string(c.threads) + " threads, budget " + std::to_string(c.listings) + " listings, " +
                      std::to_string(c.bytes) + " bytes");
         SetReadAhead(c.threads, c.listings, c.bytes);
+        EXPECT_EQ(Walk(root), expected) << "walked while the workers read";
         size_t before = ListingsReadAhead();
-        EXPECT_EQ(Walk(root), expected);
+        StartReadAhead(root.c_str());
+        AwaitReadAhead();
         EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
+        EXPECT_EQ(Walk(root), expected) << "walked after they read";
         EXPECT_EQ(Walk(At("e/link")), throughLink) << "the walk's start is a link, followed";
     }
 }
@@ -146,8 +157,100 @@ TEST_F(PosixFilesReadAheadTest, WideFoldersStayWithinTheByteBudget)
     EXPECT_GT(ListingsReadAhead(), before) << "the workers read";
     size_t most = MostBytesReadAhead();
     EXPECT_GT(most, 0u);
-    EXPECT_LE(most, (size_t)Budget + Budget / 4);
+    EXPECT_LE(most, (size_t)Budget + NodeSlack);
 }
+
+// A folder whose listing alone takes more than the byte budget: the walk
+// reads it itself, and the workers read its subfolders ahead of the walk,
+// piece by piece, within the budget all the way through.
+TEST_F(PosixFilesReadAheadTest, AWideFolderIsReadAheadInPieces)
+{
+    enum { Subfolders = 6000, Budget = 64 * 1024, ReadAheadAtLeast = 100 };
+    MakeFolder("a");
+    MakeFolder("wide");
+    for (int j = 0; j < Subfolders; j++) MakeFolder("wide/e" + std::to_string(100000 + j));
+    MakeFolder("z");
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    SetReadAhead(4, 0, Budget);
+    MostBytesReadAhead();
+    size_t before = ListingsReadAhead(), atFirst = 0;
+    SetReadAheadSeam(CallAtFolder);
+    atFolder = [&](const char* path) {
+        if (At("wide/e100000") != path) return;
+        AwaitReadAhead();
+        atFirst = ListingsReadAhead() - before;
+    };
+    EXPECT_EQ(Walk(root), expected);
+    EXPECT_GE(atFirst, (size_t)ReadAheadAtLeast) << "its subfolders were read ahead of the walk";
+    EXPECT_LE(MostBytesReadAhead(), (size_t)Budget + NodeSlack);
+}
+
+// Workers start only when there is a batch of folders to read: an empty
+// folder and a few small ones are walked without any; a folder of many
+// subfolders gets one as soon as its listing is known.
+TEST_F(PosixFilesReadAheadTest, WorkersStartOnlyWhenThereIsSomethingToRead)
+{
+    MakeFolder("empty");
+    for (const char* folder : { "few/a/x", "few/b", "few/c/y" }) MakeFolders(folder);
+    for (int i = 0; i < 64; i++) MakeFolders("many/m" + std::to_string(100 + i) + "/in");
+    static int most;
+    SetReadAheadSeam([](const char*) { most = std::max(most, ReadAheadWorkers()); });
+    SetReadAhead(8, 0);
+    const struct {
+        const char* folder;
+        bool workers;
+    } cases[] = { { "empty", false }, { "few", false }, { "many", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        most = 0;
+        std::string walked = Walk(At(c.folder));
+        EXPECT_EQ(walked.find("unlistable"), std::string::npos);
+        EXPECT_EQ(most > 0, c.workers);
+        EXPECT_EQ(ReadAheadWorkers(), 0) << "none outlives the walk";
+    }
+}
+
+// The walk waits for a folder a worker is reading without spinning: its
+// processor time stays near nothing while the read is held up.
+TEST_F(PosixFilesReadAheadTest, AWalkWaitingForAWorkerSleeps)
+{
+    enum { Folders = 20, HeldMs = 200, MostBusyMs = 20 };
+    for (int i = 0; i < Folders; i++) MakeFolder("f" + std::to_string(100 + i));
+    static std::atomic<bool> held, release;
+    held = release = false;
+    SetReadAheadWorkerSeam([](const char* name) {
+        if (strcmp(name, "f100") != 0) return;
+        held = true;
+        while (!release) usleep(1000);
+    });
+    SetReadAhead(2, 0);
+    StartReadAhead(root.c_str());
+    while (!held) usleep(1000);
+    Listing* start = OpenWalkFolder(root.c_str(), 1);
+    ASSERT_NE(start, nullptr);
+    std::thread releaser([] {
+        usleep(HeldMs * 1000);
+        release = true;
+    });
+    struct timespec busyBefore, busyAfter, clockBefore, clockAfter;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &busyBefore);
+    clock_gettime(CLOCK_MONOTONIC, &clockBefore);
+    Listing* waited = OpenWalkFolder(At("f100").c_str(), 0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &busyAfter);
+    clock_gettime(CLOCK_MONOTONIC, &clockAfter);
+    releaser.join();
+    auto ms = [](const timespec& a, const timespec& b) {
+        return (b.tv_sec - a.tv_sec) * 1000.0 + (b.tv_nsec - a.tv_nsec) / 1e6;
+    };
+    EXPECT_NE(waited, nullptr);
+    EXPECT_GE(ms(clockBefore, clockAfter), HeldMs / 2) << "the walk waited for the worker's read";
+    EXPECT_LT(ms(busyBefore, busyAfter), MostBusyMs) << "and slept meanwhile";
+    CloseWalkFolder(start);
+    EXPECT_EQ(ReadAheadWorkers(), 0);
+}
+
+const int GrowthDeadlineMs = 10000;
 
 // Reads that wait for the device, as on a cold disk: more workers are
 // started while every one waits and more folders wait than they hold, and
@@ -160,10 +263,14 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
         for (int j = 0; j < 20; j++) MakeFolders("d" + std::to_string(100 + i) + "/e" + std::to_string(100 + j));
     SetReadAhead(1, 0);
     std::string expected = Walk(root);
-    int before = ThreadCount();
     SetReadAheadWorkerSeam([](const char*) { usleep(1000); });
-    static int most;
-    SetReadAheadSeam([](const char*) { most = std::max(most, ThreadCount()); });
+    // The walk, whose own reads don't wait, is held at its start while the
+    // workers read (a deadline only bounds a failure).
+    static int most, awaited;
+    SetReadAheadSeam([](const char*) {
+        for (int waited = 0; ReadAheadWorkers() < awaited && waited < GrowthDeadlineMs; waited++) usleep(1000);
+        most = std::max(most, ReadAheadWorkers());
+    });
     const struct {
         int threads;
         bool grows;
@@ -171,11 +278,13 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.threads) + " threads asked");
         SetReadAhead(c.threads, 0);
+        awaited = c.grows ? ReadAheadThreads() + 1 : 0;
         most = 0;
         EXPECT_EQ(Walk(root), expected);
-        if (c.grows) EXPECT_GT(most, before + ReadAheadThreads()) << "more workers than at the start";
-        else EXPECT_EQ(most, before + c.threads);
-        EXPECT_EQ(ThreadCount(), before) << "every worker ended";
+        if (c.grows) EXPECT_GT(most, ReadAheadThreads()) << "more workers than at the start";
+        else EXPECT_LE(most, c.threads);
+        EXPECT_GT(most, 0);
+        EXPECT_EQ(ReadAheadWorkers(), 0) << "every worker ended";
     }
 }
 
@@ -235,6 +344,9 @@ TEST_F(PosixFilesReadAheadTest, AnUnreadableFolderMetByAWorker)
         for (int threads : { 2, 8 }) {
             SetReadAhead(threads, 0);
             if (Walk(root) != expected) return 2;
+            StartReadAhead(root.c_str());
+            AwaitReadAhead();
+            if (Walk(root) != expected) return 3;
         }
         return 0;
     });
@@ -249,20 +361,19 @@ TEST_F(PosixFilesReadAheadTest, AWalkStoppedWhileWorkersReadLeavesNothing)
 {
     for (int i = 0; i < 60; i++)
         for (int j = 0; j < 20; j++) MakeFolders("d" + std::to_string(i) + "/e" + std::to_string(j));
-    int threads = ThreadCount();
     SetReadAhead(1, 0);
     std::string expected = Walk(At("d1"));
     SetReadAhead(8, 0);
-    void* start = OpenListing(root.c_str(), 1);
+    Listing* start = OpenWalkFolder(root.c_str(), 1);
     ASSERT_NE(start, nullptr);
     const char* name;
     int isFolder;
     ASSERT_EQ(NextEntry(start, &name, &isFolder), 1);
-    void* inner = OpenListing((root + "/" + name).c_str(), 0);
+    Listing* inner = OpenWalkFolder((root + "/" + name).c_str(), 0);
     ASSERT_NE(inner, nullptr);
-    EXPECT_GT(ThreadCount(), threads);
-    CloseListing(start);
-    EXPECT_EQ(ThreadCount(), threads) << "every worker ended";
+    EXPECT_GT(ReadAheadWorkers(), 0);
+    CloseWalkFolder(start);
+    EXPECT_EQ(ReadAheadWorkers(), 0) << "every worker ended";
     size_t read = ListingsReadAhead();
     usleep(20000);
     EXPECT_EQ(ListingsReadAhead(), read) << "nothing read after";
