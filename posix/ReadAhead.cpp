@@ -13,28 +13,36 @@
 //
 // Who owns what:
 //
-//   the walk's thread   `session` (it alone begins and ends one), and of a
-//                       session `walk`, `walkPath`, `rootPath`, `rules`,
-//                       `plan` (fixed before any worker starts) and
+//   the walk's thread   `session` (it alone begins and ends one); of a
+//                       session `walk` and the folders taken ahead in it,
+//                       `walkPath`, `closed`, `freed`, `entered`,
+//                       `enteredAtGrowth`, and every node's `walkCursor`;
 //                       `workers` once `stop` is set (no worker starts
-//                       another after that); a listing once given to it
+//                       another after that); a listing once given to it,
+//                       which it frees after the tree has let go of its
+//                       node (workers read an open folder's listing, under
+//                       the lock, to make its pieces)
+//   fixed before any    `rootPath`, `rules`, `plan`, the budgets and
+//   worker starts       `readReserve`
 //   a worker            the reads of its batch until it settles them; its
 //                       record buffer (Listing.cpp)
-//   Session::lock       everything else of a session: every node's fields
-//                       but its fixed ones, the counts, `walkWaitsFor`,
-//                       `stop`, `workers` until `stop`
-//   fixed once made     a node's name, parent, depth, pathLength, index: its
-//                       reader reads them without the lock. A reader opens
-//                       a node relative to parent->fd, which stays open
-//                       while any child still needs it (needFd)
+//   fixed once made     a node's piece, parent, depth, pathLength, index
+//                       and name: its reader reads them without the lock,
+//                       and opens it relative to parent->fd, which stays
+//                       open while any child still needs it (needFd)
+//   Session::lock       everything else of a session: every other field of
+//                       every node, the counts, `stop`, `readsWait`, the
+//                       worker counts (`threads`, `quickWorkers`,
+//                       `mostWorkers`, `idle`, `waking`), `workers` until
+//                       `stop`
 //
 //   Session::work waits idle workers until there is something to read and
 //   room for it, or stop; Session::ready waits the walk for a folder being
 //   read, and AwaitReadAhead. Nothing spins.
-//   Atomics: listingsRead, mostBytes, liveWorkers are figures for tests:
-//   nothing of the read-ahead depends on them.
+//   Atomics: `walkWaitsFor` (see there); listingsRead, mostBytes and
+//   liveWorkers are figures for tests: nothing here depends on them.
 //   The seams and the settings (SetReadAhead, PlanReadAhead) are set by the
-//   walk's thread while no worker reads for them: a session copies them.
+//   walk's thread while no worker runs for them: a session copies them.
 #include "ReadAhead.h"
 #include "Listing.h"
 #include "PathNames.h"
@@ -61,7 +69,7 @@ namespace {
 
 enum {
     // Workers at most while reads are quick, whatever the machine has.
-    MostThreads = 8,
+    MostThreads = 6,
     // Workers at most while reads wait for the device (a cold disk, a
     // network share): they answer more reads at once than there are cores.
     MostThreadsWaiting = 64,
