@@ -98,9 +98,9 @@ enum {
     // eight times that, an eighth): a folder of a few dozen entries and the
     // nodes of its subfolders.
     SmallReadBytes = 4096,
-    // Workers held back by a full budget wake when this share of it is free.
-    RoomShare = 4,
-    // Descriptors left to the rest of the program.
+    // Folder descriptors held at most, and those left to the rest of the
+    // program when it may open fewer than that and these together.
+    MostHeldFds = 1024,
     ReservedFds = 256
 };
 
@@ -926,12 +926,13 @@ static void Work(Session* s)
 
 // ---- sessions -----------------------------------------------------------------------
 
-// The descriptors the read-ahead may hold: what the process may open, less a reserve.
+// The descriptors the read-ahead may hold: what the process may open, less
+// a reserve for the rest of it, and never more than MostHeldFds.
 static int FdBudget()
 {
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
-    return std::max(16, (int)limit.rlim_cur - ReservedFds);
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return MostHeldFds;
+    return (int)std::max<rlim_t>(16, std::min<rlim_t>(MostHeldFds, limit.rlim_cur - std::min<rlim_t>(limit.rlim_cur, ReservedFds)));
 }
 
 // Frees the node and everything below it; the workers are gone. The walk's
@@ -1076,11 +1077,13 @@ static Listing* Enter(Session* s, Listing* listing, Node* node, const char* path
     return listing;
 }
 
-// Wakes the workers a full budget held back, once a share of it is free
-// again: they read in runs, not one batch for each batch the walk takes.
+// Wakes the workers a full budget held back, once a batch of reads fits
+// again (or half a budget too small for one).
 static void WakeIfRoom(Session* s)
 {
-    if (!s->budgetFull || !RoomFor(s, s->byteBudget / RoomShare, s->listingBudget / RoomShare)) return;
+    size_t bytes = std::min(BatchSize * s->readReserve, s->byteBudget / 2);
+    size_t listings = std::min((size_t)BatchSize, std::max((size_t)1, s->listingBudget / 2));
+    if (!s->budgetFull || !RoomFor(s, bytes, listings)) return;
     s->budgetFull = false;
     WakeWorkers(s);
 }

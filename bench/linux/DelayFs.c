@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -147,6 +148,26 @@ static const struct fuse_operations operations = {
     .init = Init,
 };
 
+// Every folder a walker holds open here is one open here too: this process
+// may open as many as the system lets one process open.
+static void RaiseFileLimit(void)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    FILE* most = fopen("/proc/sys/fs/nr_open", "r");
+    unsigned long nrOpen = 0;
+    if (most) {
+        if (fscanf(most, "%lu", &nrOpen) != 1) nrOpen = 0;
+        fclose(most);
+    }
+    if (nrOpen > limit.rlim_max) {
+        struct rlimit raised = { nrOpen, nrOpen };
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) return;
+    }
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4) {
@@ -159,6 +180,7 @@ int main(int argc, char** argv)
         return 1;
     }
     delayNs = strtol(argv[2], NULL, 10) * 1000L;
+    RaiseFileLimit();
     // The library sees its own name, then the mount point and its options.
     argv[2] = argv[0];
     return fuse_main(argc - 2, argv + 2, &operations, NULL);

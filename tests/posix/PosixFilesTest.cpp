@@ -1,5 +1,7 @@
 // The Linux file operations on real folder trees made in a temporary folder.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -137,6 +139,74 @@ TEST_F(PosixFiles, ListingComesInByteOrderWithoutDotEntries)
             EXPECT_EQ(listing.entries[i].isFolder, expected[i].isFolder) << expected[i].name;
         }
     }
+}
+
+// Every listing tells who the folder it listed is, however it was opened:
+// by path, through the walk's start link, or from a handle.
+TEST_F(PosixFiles, ListingsTellWhoTheirFolderIs)
+{
+    MakeFolder("real");
+    MakeFolder("real/inner");
+    MakeLink(At("real"), "link");
+    auto idOf = [](Listing* listing) {
+        uint64_t device = 0, inode = 0;
+        ListingFolderId(listing, &device, &inode);
+        CloseListing(listing);
+        return std::make_pair(device, inode);
+    };
+    struct stat real, inner;
+    ASSERT_EQ(stat(At("real").c_str(), &real), 0);
+    ASSERT_EQ(stat(At("real/inner").c_str(), &inner), 0);
+    const auto realId = std::make_pair((uint64_t)real.st_dev, (uint64_t)real.st_ino);
+    EXPECT_EQ(idOf(OpenListing(At("real").c_str(), 0)), realId);
+    EXPECT_EQ(idOf(OpenListing(At("link").c_str(), 1)), realId) << "the link's folder, not the link";
+    EXPECT_EQ(idOf(OpenListing(At("real/inner/").c_str(), 0)),
+              std::make_pair((uint64_t)inner.st_dev, (uint64_t)inner.st_ino));
+    int fd = open(At("real").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(idOf(ListOpenFolder(fd)), realId);
+    close(fd);
+}
+
+// A read with an allowance asks before its records take more, and ends as
+// too large when it is refused; without one it reads all.
+TEST_F(PosixFiles, AReadAsksBeforeItTakesMore)
+{
+    enum { Names = 3000, First = 1024 };
+    for (int i = 0; i < Names; i++) MakeFile("file-" + std::to_string(100000 + i));
+    struct Asked {
+        size_t most = 0;
+        int asks = 0;
+        bool grant = false;
+    };
+    auto ask = [](void* context, size_t bytes) {
+        Asked* asked = static_cast<Asked*>(context);
+        asked->asks++;
+        asked->most = std::max(asked->most, bytes);
+        return asked->grant ? 1 : 0;
+    };
+    for (bool grant : { false, true }) {
+        SCOPED_TRACE(grant ? "granted" : "refused");
+        Asked asked;
+        asked.grant = grant;
+        ReadAllowance allowance = { First, ask, &asked };
+        int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        errno = 0;
+        Listing* listing = ReadListing(fd, &allowance);
+        close(fd);
+        EXPECT_GT(asked.asks, 0);
+        if (!grant) {
+            EXPECT_EQ(listing, nullptr);
+            EXPECT_EQ(errno, EFBIG);
+            continue;
+        }
+        ASSERT_NE(listing, nullptr);
+        EXPECT_EQ(listing->count, (size_t)Names);
+        EXPECT_LE(listing->bytes, asked.most + sizeof(Listing)) << "no larger than the records asked for";
+        FreeListing(listing);
+    }
+    EXPECT_EQ(ListAll(root).entries.size(), (size_t)Names);
 }
 
 TEST_F(PosixFiles, EmptyFolderAndRootListings)

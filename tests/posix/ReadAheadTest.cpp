@@ -288,6 +288,68 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
     }
 }
 
+// Every listing the walk is given tells who the folder listed is, whoever
+// read it: as stat says while nothing changes, and the folder that was
+// read after it was replaced.
+TEST_F(PosixFilesReadAheadTest, ListingsReadAheadTellWhoTheirFolderIs)
+{
+    MakeMixedTree();
+    static std::string mismatches;
+    static int checked;
+    // Checks each listing against the folder at its path now.
+    std::function<void(const std::string&, int)> walk = [&](const std::string& path, int followLink) {
+        Listing* listing = OpenWalkFolder(path.c_str(), followLink);
+        if (!listing) return;
+        uint64_t device, inode;
+        ListingFolderId(listing, &device, &inode);
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) mismatches += path + "\n";
+        checked++;
+        const char* name;
+        int isFolder;
+        while (NextEntry(listing, &name, &isFolder) == 1)
+            if (isFolder) walk(path + "/" + name, 0);
+        CloseWalkFolder(listing);
+    };
+    for (int threads : { 1, 4 }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        SetReadAhead(threads, 0);
+        for (bool readFirst : { false, true }) {
+            if (readFirst) {
+                StartReadAhead(root.c_str());
+                AwaitReadAhead();
+            }
+            mismatches.clear();
+            checked = 0;
+            walk(root, 1);
+            EXPECT_GT(checked, 40);
+            EXPECT_EQ(mismatches, "");
+        }
+    }
+    // A folder replaced after it was read ahead: its listing tells the
+    // folder read, not the one there now (kept elsewhere, so that no new
+    // folder can have its inode).
+    MakeFolders("b/c");
+    struct stat read;
+    ASSERT_EQ(stat(At("b/c").c_str(), &read), 0);
+    SetReadAhead(4, 0);
+    StartReadAhead(root.c_str());
+    AwaitReadAhead();
+    ASSERT_EQ(rename(At("b").c_str(), At("b.gone").c_str()), 0);
+    MakeFolders("b/c");
+    Listing* start = OpenWalkFolder(root.c_str(), 1);
+    ASSERT_NE(start, nullptr);
+    Listing* b = OpenWalkFolder(At("b").c_str(), 0);
+    ASSERT_NE(b, nullptr);
+    Listing* c = OpenWalkFolder(At("b/c").c_str(), 0);
+    ASSERT_NE(c, nullptr);
+    uint64_t device, inode;
+    ListingFolderId(c, &device, &inode);
+    EXPECT_EQ(device, (uint64_t)read.st_dev);
+    EXPECT_EQ(inode, (uint64_t)read.st_ino);
+    CloseWalkFolder(start);
+}
+
 // Changes made to a folder after the workers read it and before the walk
 // enters it: the walk lists what was read, and goes on below as it can.
 TEST_F(PosixFilesReadAheadTest, FoldersChangedAfterTheyWereReadAhead)
