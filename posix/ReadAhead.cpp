@@ -67,39 +67,63 @@
 
 namespace {
 
+// The constants, each with what chose it: medians of the benchmark's rows
+// (tools/bench.sh), each against the code without it or with another value
+// in the same sitting, window search start to idle and processor time.
 enum {
-    // Workers at most while reads are quick, whatever the machine has.
+    // Workers at most while reads are quick, whatever the machine has:
+    // 100,000 folders 156 ms / 783 ms of processor with 6, 182 / 716 with
+    // 4, 161 / 809 with 8; 100 folders of 10,000 1,316 ms with 6, 1,634
+    // with 4, 1,839 with 8 (the kernel's descriptor table is then the lock).
     MostThreads = 6,
     // Workers at most while reads wait for the device (a cold disk, a
     // network share): they answer more reads at once than there are cores.
+    // The 1 ms file system's row: see GrowthFolders' measurement sitting.
     MostThreadsWaiting = 64,
     // The most QUARNEVIX_THREADS may ask for.
     MostThreadsAsked = 64,
     // Folders a worker takes at once while reads are quick; one at a time
     // while they wait, so that the next folders are read side by side.
+    // With 1 always: 100,000 folders 374 ms, 1,000,000 3,508 ms (16: 156, 1,409).
     BatchSize = 16,
     // A batch waited for the device when at least one read in this many
     // slept, this share of its time, at least, was spent asleep, and its
-    // reads took this long on average: longer than a lock's sleep.
+    // reads took this long on average, longer than a lock's sleep: without
+    // that last test, lock sleeps on a warm tree started 64 workers (a
+    // 100,000-folder search of 406 ms against 139).
     ReadsPerWait = 2,
     WaitShare = 2,
     SlowReadMicros = 50,
-    // Subfolders made at once below a folder whose listing is known.
+    // Subfolders made at once below a folder whose listing is known: 64
+    // and 1,024 measured alike (100 folders of 10,000 645 and 660 ms
+    // against 643; one folder of 20,000 26.2 and 25.3 against 25.3).
     PieceFolders = 256,
-    // Folders the walk enters between one more quick worker and the next.
+    // Folders the walk enters between one more quick worker and the next:
+    // at every catch-up instead (and none fewer when the budget fills),
+    // 100 folders of 10,000 725 ms / 4.5 s of processor against 675 / 4.0;
+    // 2,048 measured alike, 8,192 slower (100,000 folders 200 ms against 181).
     GrowthFolders = 512,
-    // Listings of the next siblings the walk takes when it is given one.
+    // Listings of the next siblings the walk takes when it is given one:
+    // without, 100,000 folders 166 ms against 156, 100 folders of 10,000
+    // 1,367 against 1,316.
     TakenAhead = 16,
     // Listings held ahead at most, and their bytes, with the nodes of the
-    // tree and the reads under way.
-    DefaultListings = 4096,
+    // tree and the reads under way. 4,096 held the workers back with 2 MB
+    // held on the /usr-like tree (search 44.2 ms against 41.4) and on 100
+    // folders of 10,000 (666 against 620); 32,768 measured alike (41.7, 664)
+    // with a higher peak on 1,000,000 folders (46.6 MB against 43.3).
+    DefaultListings = 16384,
     DefaultBytes = 32 * 1024 * 1024,
     // What a read may take before it asks for more (of a budget of less than
     // eight times that, an eighth): a folder of a few dozen entries and the
-    // nodes of its subfolders.
+    // nodes of its subfolders. 1,024: 100,000 folders 260 ms against 156,
+    // 1,000,000 3,308 against 1,409, every larger folder asking under the lock.
     SmallReadBytes = 4096,
-    // Folder descriptors held at most, and those left to the rest of the
-    // program when it may open fewer than that and these together.
+    // Folder descriptors held at most, reads under way included, and those
+    // left to the rest of the program when it may open fewer than that and
+    // these together. A process allowed 20,000 held 19,744 of them, and a
+    // network file system's server, holding as many, ran out; 2,048 and
+    // 4,096 measured alike (/usr-like tree 46.2 and 46.8 ms against 47.3).
     MostHeldFds = 1024,
     ReservedFds = 256
 };
@@ -186,7 +210,11 @@ struct Session {
     std::condition_variable ready;
     std::vector<std::thread> workers;
     int threads = 0;                    // workers at most while reads are quick,
-    int quickWorkers = 1;               // of them those the walk has needed so far,
+    // of them those the walk needs now: all at first (starting from one,
+    // the /usr-like tree's search took 53.4 ms against 44.6, 100,000
+    // folders 132 against 121), one fewer each time the budget fills, one
+    // more when the walk catches up (GrowthFolders)
+    int quickWorkers = 0;
     int mostWorkers = 0;                // and workers at most while reads wait
     int idle = 0;                       // workers waiting on `work`
     int waking = 0;                     // of them, woken and not yet running
@@ -696,6 +724,7 @@ static int TakeBatch(Session* s, Read* batch)
         read.reserved = reserve;
         read.fd = -1;
         s->reservedBytes += reserve;
+        s->heldFds++;   // the descriptor it reads through, and may keep
         s->reading++;
     }
     if (count == 0 && ToRead(s) > 0) BudgetFilled(s);
@@ -797,6 +826,7 @@ static void Settle(Session* s, Read* read, WorkDone* done)
     Node* node = read->node;
     s->reading--;
     s->reservedBytes -= read->reserved;
+    s->heldFds--;
     if (node->dropped || s->stop) {
         free(read->piece.slots);
         free(read->piece.piece);
@@ -989,7 +1019,7 @@ static Session* BeginSession(const char* path)
     s->byteBudget = byteBudget;
     s->readReserve = std::min((size_t)SmallReadBytes, byteBudget / 8);
     s->fdBudget = FdBudget();
-    s->threads = threads;
+    s->threads = s->quickWorkers = threads;
     // A count asked for is kept; the machine's grows while reads wait.
     s->mostWorkers = ThreadsAsked() ? threads : (int)MostThreadsWaiting;
     // The walk names the root "" and its entries "/name".
@@ -1171,12 +1201,15 @@ static Listing* GiveNode(Session* s, Node* node, std::unique_lock<std::mutex>& h
     TakeNode(s, node);
     int parentFd = node->parent ? node->parent->fd : -1;
     size_t room = Room(s);
+    bool fdRoom = s->heldFds < s->fdBudget;
     hold.unlock();
     int fd = OpenNode(s, node, parentFd);
     int error = errno;
     Listing* listing = fd >= 0 ? ReadListing(fd) : nullptr;
     if (fd >= 0 && !listing) error = errno;
-    int subfolders = listing ? CountSubfolders(s, node, listing) : 0;
+    // Without room for its descriptor, its subfolders are read outside the
+    // tree, by path, as without the read-ahead.
+    int subfolders = listing && fdRoom ? CountSubfolders(s, node, listing) : 0;
     if (fd >= 0 && subfolders == 0) {
         close(fd);
         fd = -1;

@@ -111,7 +111,7 @@ if [ "$side" != win32 ]; then
     targets="quarnevix qx_linux_runner qx_linux_bare_window qx_linux_bare_walk qx_linux_openat_walk
              qx_linux_bare_delete qx_linux_probe"
     cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
-    cmake --build build-bench-linux --target help | grep -q qx_linux_delay_fs && targets="$targets qx_linux_delay_fs"
+    cmake --build build-bench-linux --target help 2>/dev/null | grep -q qx_linux_delay_fs && targets="$targets qx_linux_delay_fs"
     # shellcheck disable=SC2086
     cmake --build build-bench-linux -j"$(nproc)" --target $targets >/dev/null
     if [ -n "$QX_BENCH_BEFORE" ]; then

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -348,6 +349,38 @@ TEST_F(PosixFilesReadAheadTest, ListingsReadAheadTellWhoTheirFolderIs)
     EXPECT_EQ(device, (uint64_t)read.st_dev);
     EXPECT_EQ(inode, (uint64_t)read.st_ino);
     CloseWalkFolder(start);
+}
+
+// A tree deeper than the descriptors the process may open, each level
+// with a folder to enter last: every level's handle is wanted at once, and
+// past the budget the walk reads on by path. It walks as with one thread.
+TEST_F(PosixFilesReadAheadTest, ADeepTreeWithFewDescriptorsWalksAlike)
+{
+    enum { Levels = 200, Descriptors = 64 };
+    std::string level;   // the folder at the depth reached, below the start
+    for (int i = 0; i < Levels; i++) {
+        std::string prefix = level.empty() ? "" : level + "/";
+        MakeFolder(prefix + "a");
+        MakeFolder(prefix + "z");
+        level = prefix + "a";
+    }
+    SetReadAhead(1, 0);
+    std::string expected = Walk(root);
+    ASSERT_EQ(expected.find("unlistable"), std::string::npos);
+    int code = RunInChild(nullptr, [&] {
+        struct rlimit limit = { Descriptors, Descriptors };
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
+        for (int threads : { 2, 6 }) {
+            SetReadAhead(threads, 0);
+            if (Walk(root) != expected) return 2;
+            StartReadAhead(root.c_str());
+            AwaitReadAhead();
+            if (Walk(root) != expected) return 3;
+        }
+        return 0;
+    });
+    ASSERT_NE(code, -1) << "the child did not exit";
+    EXPECT_EQ(code, 0);
 }
 
 // Changes made to a folder after the workers read it and before the walk
