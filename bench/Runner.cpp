@@ -4,7 +4,7 @@
 //
 //   qx_bench_runner window <exe> <window class>
 //   qx_bench_runner search <exe> <folder> <trace 0|1> <cap seconds>
-//   qx_bench_runner walk <walk exe> <folder> <result file>
+//   qx_bench_runner walk <walk exe> <folder> <result file> [walk mode]
 //   qx_bench_runner delete <exe> <folder> <recycle 0|1>
 //   qx_bench_runner baredelete <folder> <recycle 0|1> <checks 0|1>
 //
@@ -238,11 +238,13 @@ static int RunSearch(const char* exe, const char* folder, int trace, double capS
     return 0;
 }
 
-static int RunWalk(const char* walkExe, const char* folder, const char* resultFile)
+static int RunWalk(const char* walkExe, const char* folder, const char* resultFile, const char* walkMode)
 {
     DeleteFileA(resultFile);
     Started started;
-    if (!StartProgram(std::string("\"") + walkExe + "\" " + folder + " " + resultFile, &started)) return 1;
+    std::string commandLine = std::string("\"") + walkExe + "\" " + folder + " " + resultFile;
+    if (walkMode) commandLine += std::string(" ") + walkMode;
+    if (!StartProgram(commandLine, &started)) return 1;
     WaitForSingleObject(started.process.hProcess, INFINITE);
     Out("process_ms=%.3f\n", NowMs() - started.startMs);
     CloseHandle(started.process.hThread);
@@ -418,7 +420,7 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "window" && argc == 4) return RunWindow(argv[2], argv[3]);
     if (mode == "search" && argc == 6) return RunSearch(argv[2], argv[3], atoi(argv[4]), atof(argv[5]));
-    if (mode == "walk" && argc == 5) return RunWalk(argv[2], argv[3], argv[4]);
+    if (mode == "walk" && (argc == 5 || argc == 6)) return RunWalk(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : NULL);
     if (mode == "delete" && argc == 5) return RunDelete(argv[2], argv[3], atoi(argv[4]));
     if (mode == "baredelete" && argc == 5) return RunBareDelete(argv[2], atoi(argv[3]), atoi(argv[4]));
     fprintf(stderr, "usage: see the head of bench/Runner.cpp\n");

@@ -16,6 +16,9 @@ session (display, fresh prefix, recycle bin). Settings, all optional:
                         delete, probe
   QX_BENCH_POLL_MS=N    interval of the watcher's polls (10)
   QX_BENCH_OUT=DIR      where the raw outputs and the table are kept (out/bench)
+  QX_BENCH_COMPARE_EXE=PATH  another build of Quarnevix.exe (a Unix path), timed
+                        in the search blocks in the same rounds as the program,
+                        for a before and after in one sitting
 """
 import multiprocessing
 import os
@@ -79,6 +82,11 @@ class Session:
         self.probe = os.path.join(bench, "qx_probe.exe")
         self.program = self.win(os.path.join(self.run_dir, "Quarnevix.exe"))
         self.settings = os.path.join(self.run_dir, "Quarnevix.qnf")
+        self.compare = None
+        compare = os.environ.get("QX_BENCH_COMPARE_EXE", "")
+        if compare:
+            shutil.copy(compare, os.path.join(self.run_dir, "Compared.exe"))
+            self.compare = self.win(os.path.join(self.run_dir, "Compared.exe"))
         self.bare_walk = self.win(os.path.join(bench, "qx_bare_walk.exe"))
         self.bare_window = self.win(os.path.join(bench, "qx_bare_window.exe"))
         self.walk_result = self.win(os.path.join(work, "walk.txt"))
@@ -96,8 +104,9 @@ class Session:
         return "Q:\\" + name
 
     def fresh_settings(self):
-        if os.path.exists(self.settings):
-            os.remove(self.settings)
+        for settings in (self.settings, os.path.join(self.run_dir, "Compared.qnf")):
+            if os.path.exists(settings):
+                os.remove(settings)
 
     def runner_call(self, *args, timeout=None):
         """Runs the Windows-side timer; returns its key=value lines and trace."""
@@ -276,32 +285,52 @@ def bench_search(s, name, make):
     expected = make(s.tree(name))
     log("  tree made in %.1f s" % (time.perf_counter() - started))
 
-    def program():
-        s.fresh_settings()
-        values, _ = s.runner_call("search", s.program, s.wtree(name), 0, 0)
-        return float(values["idle_ms"]), int(values["found"]), float(values["search_start_ms"])
+    def search_with(exe):
+        def run():
+            s.fresh_settings()
+            values, _ = s.runner_call("search", exe, s.wtree(name), 0, 0)
+            return float(values["idle_ms"]), int(values["found"]), float(values["search_start_ms"])
+        return run
+
+    program = search_with(s.program)
 
     def bare():
         values, _ = s.runner_call("walk", s.bare_walk, s.wtree(name), s.walk_result)
         return float(values["process_ms"]), int(values["found"]), int(values["scanned"]), \
             float(values["walk_ms"])
 
+    # The same walk through the calls the program makes: FindFirstFileExW
+    # (the basic entry, large fetches), in UTF-16.
+    def bare_wide():
+        values, _ = s.runner_call("walk", s.bare_walk, s.wtree(name), s.walk_result, "wide")
+        return float(values["process_ms"]), int(values["found"]), int(values["scanned"]), \
+            float(values["walk_ms"])
+
     def find():
         return count_find(s.tree(name))
 
-    results, runs = rounds(name, {"program": program, "bare": bare, "find": find})
+    jobs = {"program": program, "bare": bare, "bare_wide": bare_wide, "find": find}
+    if s.compare:
+        jobs["compared"] = search_with(s.compare)
+    results, runs = rounds(name, jobs)
     found = {
         "program": sorted({r[1] for r in results["program"]}),
         "bare": sorted({r[1] for r in results["bare"]}),
+        "bare_wide": sorted({r[1] for r in results["bare_wide"]}),
         "find": sorted({r[1] for r in results["find"]}),
     }
     return {
         "expected": expected,
-        "folders": results["bare"][0][2],
+        # The folders the program's calls reach: the A calls stop at 259 characters.
+        "folders": results["bare_wide"][0][2],
         "program_ms": median([r[0] for r in results["program"]]),
         "program_search_start_ms": median([r[2] for r in results["program"]]),
         "bare_ms": median([r[0] for r in results["bare"]]),
         "bare_walk_ms": median([r[3] for r in results["bare"]]),
+        "bare_wide_ms": median([r[0] for r in results["bare_wide"]]),
+        "bare_wide_walk_ms": median([r[3] for r in results["bare_wide"]]),
+        "compared_ms": median([r[0] for r in results["compared"]]) if s.compare else None,
+        "compared_found": sorted({r[1] for r in results["compared"]}) if s.compare else None,
         "find_ms": median([r[0] for r in results["find"]]),
         "found": found,
         "runs": runs,
@@ -443,28 +472,36 @@ def table(results, header):
     add = lines.append
     search = [(n, results[n]) for n in ("big", "flat", "chain") if n in results]
     if search:
-        add("Search, process start to idle (medians)")
-        add("  %-34s %8s %8s %10s %10s %9s %10s %10s %10s %9s %9s" % (
-            "tree", "folders", "empty", "program", "bare walk", "find", "prog f/s", "bare f/s",
-            "find f/s", "prog/bare", "prog/find"))
+        add("Search, process start to idle (medians); bare walk: the A calls, bare W: the program's W calls")
+        add("  %-34s %8s %8s %10s %10s %10s %9s %10s %10s %10s %9s %9s %9s" % (
+            "tree", "folders", "empty", "program", "bare walk", "bare W", "find", "prog f/s", "bare f/s",
+            "find f/s", "prog/bare", "prog/W", "prog/find"))
         for name, r in search:
             counts = r["found"]
-            agree = counts["program"] == counts["bare"] == counts["find"] and len(counts["program"]) == 1
+            agree = counts["program"] == counts["bare"] == counts["bare_wide"] == counts["find"] \
+                and len(counts["program"]) == 1
             label = tree_labels(SIZES)[name]
-            add("  %-34s %8d %8s %8.0f ms %7.0f ms %6.0f ms %10.0f %10.0f %10.0f %9s %9s" % (
+            add("  %-34s %8d %8s %8.0f ms %7.0f ms %7.0f ms %6.0f ms %10.0f %10.0f %10.0f %9s %9s %9s" % (
                 label, r["folders"], "/".join(str(c) for c in counts["program"]),
-                r["program_ms"], r["bare_ms"], r["find_ms"],
+                r["program_ms"], r["bare_ms"], r["bare_wide_ms"], r["find_ms"],
                 r["folders"] / r["program_ms"] * 1000, r["folders"] / r["bare_ms"] * 1000,
                 r["folders"] / r["find_ms"] * 1000, ratio_text(r["program_ms"], r["bare_ms"]),
-                ratio_text(r["program_ms"], r["find_ms"])))
-            note = "agree" if agree else "DISAGREE: program %s, bare walk %s, find %s" % (
-                counts["program"], counts["bare"], counts["find"])
-            if not agree and name == "chain" and counts["program"] == counts["bare"]:
-                note += " (FindFirstFileA opens no pattern past 259 characters: the walk ends" \
-                        " near level %d, find goes on)" % ((260 - len("Q:\\chain")) // 2)
+                ratio_text(r["program_ms"], r["bare_wide_ms"]), ratio_text(r["program_ms"], r["find_ms"])))
+            note = "agree" if agree else "DISAGREE: program %s, bare walk %s, bare W %s, find %s" % (
+                counts["program"], counts["bare"], counts["bare_wide"], counts["find"])
+            if not agree and name == "chain" and counts["program"] == counts["bare_wide"] != counts["bare"]:
+                note += " (FindFirstFileA opens no pattern past 259 characters: the A walk ends" \
+                        " near level %d; the W calls under Wine go on to the walk's own limit)" % (
+                            (260 - len("Q:\\chain")) // 2)
             add("  %-34s empty folders: %s; runs %d; program's search began at %.0f ms;"
-                " bare walk's own time %.0f ms" % ("", note, r["runs"], r["program_search_start_ms"],
-                                                   r["bare_walk_ms"]))
+                " bare walks' own times %.0f ms (A), %.0f ms (W)" % (
+                    "", note, r["runs"], r["program_search_start_ms"], r["bare_walk_ms"], r["bare_wide_walk_ms"]))
+            if r["compared_ms"] is not None:
+                add("  %-34s compared exe (QX_BENCH_COMPARE_EXE), same rounds: %.0f ms, %s of the bare walk,"
+                    " %s of the bare W walk, found %s; the program is %s of it" % (
+                        "", r["compared_ms"], ratio_text(r["compared_ms"], r["bare_ms"]),
+                        ratio_text(r["compared_ms"], r["bare_wide_ms"]),
+                        "/".join(str(c) for c in r["compared_found"]), ratio_text(r["program_ms"], r["compared_ms"])))
         add("")
     if "list" in results:
         r = results["list"]
@@ -506,11 +543,15 @@ def table(results, header):
         q = r["program_ms"] / r["bare_ms"]
         row("search, %d-folder tree, program / bare walk" % SIZES["big"], "%.0f ms" % r["program_ms"],
             "%.0f ms" % r["bare_ms"], "%.2fx" % q, "<= 1.4x", q <= 1.4)
+        row("search, %d-folder tree, program / bare W walk" % SIZES["big"], "%.0f ms" % r["program_ms"],
+            "%.0f ms" % r["bare_wide_ms"], ratio_text(r["program_ms"], r["bare_wide_ms"]), "", None)
     if "flat" in results:
         r = results["flat"]
         q = r["program_ms"] / r["bare_ms"]
         row("search, %d empty subfolders, program / bare walk" % SIZES["flat"],
             "%.0f ms" % r["program_ms"], "%.0f ms" % r["bare_ms"], "%.2fx" % q, "<= 2x", q <= 2.0)
+        row("search, %d empty subfolders, program / bare W walk" % SIZES["flat"], "%.0f ms" % r["program_ms"],
+            "%.0f ms" % r["bare_wide_ms"], ratio_text(r["program_ms"], r["bare_wide_ms"]), "", None)
     if "list" in results:
         r = results["list"]
         b = r["buckets"]

@@ -4,10 +4,13 @@
 #include "../core/Delete.h"
 #include "../core/LongWork.h"
 #include "../core/Search.h"
+#include "../core/Texts.h"
 #include "../posix/FolderInfo.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <errno.h>
 #include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -31,7 +34,7 @@ static int Answer(const ScriptArguments& arguments)
         fputs(ScriptUsageText, stdout);
         return ExitDone;
     case ScriptVersion:
-        printf("quarnevix %s\n", APP_VERSION_TEXT);
+        printf("quarnevix %s\n%s", APP_VERSION_TEXT, VersionNotice);
         return ExitDone;
     case ScriptBad:
         fputs("quarnevix: ", stderr);
@@ -86,6 +89,27 @@ static int HasDotStep(const char* path, int length)
     return 0;
 }
 
+// Holds FOLDER from the start of the run: who it is now is who the search
+// lists and the deletion deletes in. A deletion in the root or a system's
+// own folder is refused unless the user said so. 0 when the run ends here.
+static int HoldFolder()
+{
+    struct stat st;
+    if (stat(script.folder, &st) != 0) {
+        ReportPath(script.folder, (int)strlen(script.folder), "can't be listed: %s", strerror(errno));
+        return 0;
+    }
+    script.heldStart.volume = st.st_dev;
+    script.heldStart.file = st.st_ino;
+    if (script.arguments.action != ScriptDelete || script.arguments.noPreserveRoot) return 1;
+    char real[PATH_MAX];
+    if (!realpath(script.folder, real) || !IsPreservedFolder(real)) return 1;
+    if (strcmp(real, "/") == 0) fputs("quarnevix: it is dangerous to delete in '/'\n", stderr);
+    else ReportPath(real, (int)strlen(real), "it is dangerous to delete in a folder of the kernel's own");
+    fputs("quarnevix: use --no-preserve-root to override this failsafe\n", stderr);
+    return 0;
+}
+
 // Takes one path given on standard input as a line to delete, or reports why not.
 static void TakeGivenPath(const char* given, int givenLength)
 {
@@ -99,7 +123,9 @@ static void TakeGivenPath(const char* given, int givenLength)
     }
     int length = (int)strlen(path);
     int folderLength = (int)strlen(script.folder);
+    // FOLDER itself may be deleted, as a search of it may list it.
     int inside = !script.folder[0]
+        || (length == folderLength && memcmp(path, script.folder, (size_t)folderLength) == 0)
         || (length > folderLength + 1 && memcmp(path, script.folder, (size_t)folderLength) == 0
             && (folderLength == 1 || path[folderLength] == '/'));
     if (length >= PosixRules.pathLimit || HasDotStep(path, length) || !inside || length <= 1) {
@@ -107,9 +133,7 @@ static void TakeGivenPath(const char* given, int givenLength)
         script.failed = 1;
         return;
     }
-    // Without FOLDER, links are followed only to its parent, as removing it by name would.
-    int start = script.folder[0] ? folderLength : (int)(strrchr(path, '/') - path);
-    script.lines.push_back(ScriptLine{ script.text.size(), length, start, 1 });
+    script.lines.push_back(ScriptLine{ script.text.size(), length, 1, LineFolder() });
     script.text.append(path, (size_t)length);
 }
 
@@ -137,24 +161,27 @@ static void ReadGivenPaths()
 }
 
 // --dry-run: prints each line whose folder would go, last found first as
-// the deletion goes, and reports the others.
+// the deletion goes; the core names the others.
 static void CheckLines()
 {
     for (int i = (int)script.lines.size() - 1; i >= 0 && PumpMessages() > 0; i--) {
         const ScriptLine& line = script.lines[(size_t)i];
-        if (!LineFolderQualifies(i)) continue;
-        script.pending = -1;
-        PrintPath(script.text.data() + line.offset, line.length);
+        if (LineFolderQualifies(i)) PrintPath(script.text.data() + line.offset, line.length);
     }
-    ReportLeftLine();
+}
+
+// Prints the lines kept by a --list whose walk could take lines back.
+static void PrintKeptLines()
+{
+    for (const ScriptLine& line : script.lines) PrintPath(script.text.data() + line.offset, line.length);
 }
 
 // Deletes the folders of the lines, as the window deletes selected lines.
 static void DeleteLines()
 {
+    script.deleting = 1;
     for (ScriptLine& line : script.lines) line.selected = 1;
     script.resultCount = (uint32_t)script.lines.size();
-    script.deleting = 1;
     if (script.arguments.dryRun) {
         BeginLongWork();
         CheckLines();
@@ -162,7 +189,6 @@ static void DeleteLines()
         return;
     }
     DeleteFolders(DeleteSelectedLines);
-    ReportLeftLine();
 }
 
 // Ends the run: the output written out, and the exit status, or the signal
@@ -198,25 +224,37 @@ int RunScriptMode(int argc, char** argv)
     CatchSignals();
     script.arguments = arguments;
     script.outTerminal = isatty(STDOUT_FILENO);
-    script.errTerminal = isatty(STDERR_FILENO);
-    script.pending = -1;
     if (!script.outTerminal) setvbuf(stdout, outputBuffer, _IOFBF, sizeof(outputBuffer));
     else setvbuf(stdout, nullptr, _IOLBF, 0);
     AttachCore(&script, ScriptPort());
     script.settings.oneStage = (uint32_t)arguments.oneStage;
     script.settings.dsktpIni = (uint32_t)arguments.dsktpIni;
     script.settings.recycle = (uint32_t)arguments.trash;
-    script.keepLines = arguments.action == ScriptDelete;
+    script.settings.nested = (uint32_t)arguments.nested;
+    script.settings.ignoreJunk = (uint32_t)(arguments.junkDefault || arguments.junkCount > 0);
+    script.junkList.count = 0;
+    if (arguments.junkDefault) SetDefaultJunkList(&script.junkList);
+    for (int i = 0; i < arguments.junkCount; i++)
+        AddJunkName(&script.junkList, arguments.junkNames[i], strlen(arguments.junkNames[i]));
+    // A nested line takes the place of the lines found below it: --list
+    // prints the lines once the walk has settled them.
+    script.keepLines = arguments.action == ScriptDelete || arguments.nested;
 
+    script.stayOnVolume = arguments.oneFileSystem;
     if (arguments.folder && !AbsolutePath(arguments.folder, script.folder)) {
-        fprintf(stderr, "quarnevix: %s: no such folder\n", arguments.folder);
+        ReportPath(arguments.folder, (int)strlen(arguments.folder), "no such folder");
         return ExitSomeFailed;
     }
+    if (arguments.folder && !HoldFolder()) return ExitSomeFailed;
     if (arguments.fromInput) {
-        script.walkStart = (int)strlen(script.folder);
+        // Without FOLDER, links are followed only to each path's parent, as
+        // removing it by name would.
+        script.walkStart = script.folder[0] ? (int)strlen(script.folder) : StartAtParent;
+        script.walkStartId = script.heldStart;
         ReadGivenPaths();
     } else {
         RunSearch();
+        if (arguments.action == ScriptList && script.keepLines) PrintKeptLines();
     }
     if (arguments.action == ScriptDelete && !interrupted && !script.outputClosed) DeleteLines();
     return Finish();

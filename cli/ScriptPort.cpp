@@ -1,9 +1,10 @@
 // The platform as the core sees it without a window: the POSIX file layer
-// for folders and deletion, standard output for the result list, SIGINT as
-// the cancel key, and nothing for the window's controls, the history, the
-// desktop or the settings file.
+// for folders and deletion, standard output for the result list, standard
+// error for what the work met, SIGINT as the cancel key, and nothing for
+// the window's controls, the history, the desktop or the settings file.
 #include "ScriptState.h"
 #include "../core/DisplayText.h"
+#include "../core/PortParts.h"
 #include "../posix/PosixPort.h"
 #include <errno.h>
 #include <stdarg.h>
@@ -13,8 +14,14 @@
 ScriptState script;
 volatile sig_atomic_t interrupted;
 
-// The POSIX layer's own entries, which the ones below wrap.
-static Port posix;
+enum {
+    // A path quoted on standard error keeps this many bytes of its head and
+    // of its tail when it is longer than both and the marker between them.
+    QuotedHeadBytes = 96,
+    QuotedTailBytes = 160
+};
+
+static const char QuotedCut[] = "...";
 
 // Writes bytes[0..length) and ending to stream: exact bytes, or with visible
 // set in their visible form. 0 when the stream refused them.
@@ -39,11 +46,33 @@ void PrintPath(const char* path, int length)
     script.outputError = errno;
 }
 
+// 1 for a byte that continues a UTF-8 sequence, where no cut is made.
+static int ContinuesSequence(char byte)
+{
+    return ((unsigned char)byte & 0xC0) == 0x80;
+}
+
+// Writes path[0..length) to standard error in its visible form, its middle
+// cut out when it is long, and then ending.
+static void QuotePath(const char* path, int length, char ending)
+{
+    if (length <= QuotedHeadBytes + QuotedTailBytes + (int)sizeof(QuotedCut)) {
+        WriteText(stderr, path, length, ending, 1);
+        return;
+    }
+    int head = QuotedHeadBytes, tail = length - QuotedTailBytes;
+    while (head > 0 && ContinuesSequence(path[head])) head--;
+    while (tail < length && ContinuesSequence(path[tail])) tail++;
+    WriteText(stderr, path, head, QuotedCut[0], 1);
+    fputs(QuotedCut + 1, stderr);
+    WriteText(stderr, path + tail, length - tail, ending, 1);
+}
+
 void ReportPath(const char* path, int length, const char* format, ...)
 {
     fputs("quarnevix: ", stderr);
     if (length == 0) fputs("/:", stderr);
-    else WriteText(stderr, path, length, ':', script.errTerminal);
+    else QuotePath(path, length, ':');
     fputc(' ', stderr);
     va_list arguments;
     va_start(arguments, format);
@@ -57,6 +86,7 @@ static const char* ReasonText(int reason)
 {
     switch (reason) {
     case LeftGone: return "no folder there: gone, a link or a file";
+    case LeftMoved: return "no longer inside the folder searched: it or a folder on its way was moved";
     case LeftNotEmpty: return "not empty";
     case LeftUnreadable: return "can't be read";
     case LeftRefused: return "refused by the file system";
@@ -67,159 +97,83 @@ static const char* ReasonText(int reason)
     return "not a folder the deletion takes";
 }
 
-void ReportLeftLine()
+// Names a line left on standard error, with its reason and error.
+static void ReportLeft(const Outcome* outcome)
 {
-    if (script.pending < 0) return;
-    const ScriptLine& line = script.lines[(size_t)script.pending];
-    const char* path = script.text.data() + line.offset;
-    const char* reason = ReasonText(script.reason);
-    if (script.reasonError) ReportPath(path, line.length, "left: %s: %s", reason, strerror(script.reasonError));
-    else ReportPath(path, line.length, "left: %s", reason);
+    const char* reason = ReasonText(outcome->reason);
+    if (outcome->error) ReportPath(outcome->path, outcome->length, "left: %s: %s", reason, strerror(outcome->error));
+    else ReportPath(outcome->path, outcome->length, "left: %s", reason);
     script.failed = 1;
-    script.pending = -1;
 }
 
-// Notes why the pending line's folder is left, should it be.
-static void NoteReason(int reason, int error)
+// Names a subfolder the walk did not enter for its path's length: its path
+// is the folder's, a slash and its name.
+static void ReportSkippedLong(const Outcome* outcome)
 {
-    script.reason = reason;
-    script.reasonError = error;
+    std::string path(outcome->path, (size_t)outcome->length);
+    path += '/';
+    path += outcome->name;
+    ReportPath(path.data(), (int)path.size(), "skipped: its path is longer than %d bytes", PosixRules.pathLimit);
+    script.failed = 1;
 }
 
-// Folders and files: the POSIX layer's, with what fails reported.
+// Folders and files: the POSIX layer's, whose outcomes the core tells.
 
-// The path lengths of the walk's open listings, innermost last: the walk's
-// path keeps each one's bytes while its subfolders are walked.
-static std::vector<int> listingLengths;
-
-// A folder the walk can't list is named on standard error, and the run ends with 1.
-static void* OpenWalkListing(char* path, int length, int followLink)
+Port* ScriptFileCalls()
 {
-    void* listing = posix.openListing(path, length, followLink);
-    if (!listing) {
-        ReportPath(path, length, "can't be listed: %s", strerror(errno));
-        script.failed = 1;
-    } else {
-        listingLengths.push_back(length);
-    }
-    return listing;
-}
-
-// A walk's listing that broke off is named on standard error too.
-static int NextWalkEntry(void* listing, FolderEntry* entry)
-{
-    int step = posix.nextEntry(listing, entry);
-    if (step == ListingBroken && !script.deleting && !listingLengths.empty()) {
-        ReportPath(script.pathBuffer, listingLengths.back(), "listing broke off: %s", strerror(errno));
-        script.failed = 1;
-    }
-    return step;
-}
-
-// A walk's listing closes, and its path length with it.
-static void CloseWalkListing(void* listing)
-{
-    if (!script.deleting && !listingLengths.empty()) listingLengths.pop_back();
-    posix.closeListing(listing);
-}
-
-// The folder is opened with the line's own start: a path given on standard
-// input is reached through links only as far as its parent, or its FOLDER.
-static void* OpenDeletion(const char* path, int length, int)
-{
-    int start = script.pending >= 0 ? script.lines[(size_t)script.pending].start : 0;
-    void* folder = posix.openDeletion(path, length, start < length ? start : length);
-    NoteReason(folder ? LeftNotEmpty : LeftGone, 0);
-    return folder;
-}
-
-// A folder whose listing can't be read now is left for that.
-static void* ListDeletion(void* folder)
-{
-    void* listing = posix.listDeletion(folder);
-    if (!listing) NoteReason(LeftUnreadable, errno);
-    return listing;
-}
-
-// A removal refused for the folder's entries is "not empty"; any other refusal says its error.
-static int RemoveDeletion(void* folder)
-{
-    int removed = posix.removeDeletion(folder);
-    if (!removed) {
-        int error = errno;
-        if (error == ENOTEMPTY || error == EEXIST) NoteReason(LeftNotEmpty, 0);
-        else NoteReason(LeftRefused, error);
-    }
-    return removed;
-}
-
-// A folder the trash does not take is left for that.
-static int TrashDeletion(void* folder)
-{
-    int step = posix.trashDeletion(folder);
-    if (step == TrashRefused) NoteReason(LeftTrashRefused, 0);
-    return step;
-}
-
-// A folder that goes back from the trash took in something; one that can't stays there.
-static int UntrashDeletion(void* folder)
-{
-    int back = posix.untrashDeletion(folder);
-    NoteReason(back ? LeftNotEmpty : LeftInTrash, 0);
-    return back;
-}
-
-// A desktop.ini that can't be set aside leaves its folder, for the file system's reason.
-static int SetAsideFile(void* folder, const char* name)
-{
-    int done = posix.setAsideFile(folder, name);
-    if (!done) NoteReason(LeftRefused, errno);
-    return done;
+    return const_cast<Port*>(ScriptPort());
 }
 
 // The result list: kept for a deletion, printed as found for --list.
 
-// A found folder is printed at once, or kept for the deletion with the walk's start.
-static int ListAppend(const char* text, int length)
+// A found folder is printed at once, or kept for the deletion with the
+// walk's start and where it stood.
+static int ListAppend(const char* text, int length, const LineFolder* origin)
 {
     if (!script.keepLines) {
         PrintPath(text, length);
         return script.listed++;
     }
-    script.lines.push_back(ScriptLine{ script.text.size(), length, script.walkStart, 0 });
+    script.lines.push_back(ScriptLine{ script.text.size(), length, 0, *origin });
     script.text.append(text, (size_t)length);
     return (int)script.lines.size() - 1;
 }
 
-static int ListCount() { return script.keepLines ? (int)script.lines.size() : script.listed; }
-
 // 1 when index names a kept line.
 static int IsLine(int index) { return index >= 0 && (size_t)index < script.lines.size(); }
 
+static int ListFolder(int index, LineFolder* origin)
+{
+    if (!IsLine(index)) return 0;
+    *origin = script.lines[(size_t)index].origin;
+    return 1;
+}
+
+static void ListSetFolders(int index, uint32_t folders)
+{
+    if (IsLine(index)) script.lines[(size_t)index].origin.folders = folders;
+}
+
+static int ListCount() { return script.keepLines ? (int)script.lines.size() : script.listed; }
 static int ListTextLength(int index) { return IsLine(index) ? script.lines[(size_t)index].length : -1; }
 
-// A line read for its deletion becomes the pending one; the one before is
-// reported left unless it was deleted meanwhile.
 static int ListText(int index, char* buffer, int size)
 {
     if (!IsLine(index)) return -1;
     const ScriptLine& line = script.lines[(size_t)index];
     if (line.length >= size) return -1;
-    ReportLeftLine();
-    script.pending = index;
-    NoteReason(LeftGone, 0);
     memcpy(buffer, script.text.data() + line.offset, (size_t)line.length);
     buffer[line.length] = 0;
     return line.length;
 }
 
-// A line goes once its folder is deleted: it is printed.
+// A line goes once its folder is deleted: it is printed. One the walk takes
+// back, as a nested line stands for it, goes unprinted.
 static int ListRemove(int index)
 {
     if (!IsLine(index)) return -1;
     const ScriptLine& line = script.lines[(size_t)index];
-    PrintPath(script.text.data() + line.offset, line.length);
-    if (script.pending == index) script.pending = -1;
+    if (script.deleting) PrintPath(script.text.data() + line.offset, line.length);
     script.lines.erase(script.lines.begin() + index);
     return (int)script.lines.size();
 }
@@ -234,14 +188,9 @@ static void ListClear()
 
 static int ListSelected(int index) { return IsLine(index) ? script.lines[(size_t)index].selected : 0; }
 
-// A line unselected by the deletion stays on disk though the trash took it.
 static void ListSelect(int index, int on)
 {
-    if (!IsLine(index)) return;
-    script.lines[(size_t)index].selected = on;
-    if (on || script.pending != index) return;
-    NoteReason(LeftInPlace, 0);
-    ReportLeftLine();
+    if (IsLine(index)) script.lines[(size_t)index].selected = on;
 }
 
 // The lines the deletion is still to take.
@@ -253,6 +202,36 @@ static int ListSelectedCount()
 }
 
 static int ListTextWidth(const char*, int) { return 0; }
+
+// What the work met: every line left, every folder not searched, and what
+// a stopped deletion left and this run put right, named on standard error.
+static void TellOutcome(const Outcome* outcome)
+{
+    switch (outcome->kind) {
+    case OutcomeLeft:
+        ReportLeft(outcome);
+        return;
+    case OutcomeUnlistable:
+        if (outcome->reason == LeftMoved)
+            ReportPath(outcome->path, outcome->length, "can't be listed: it is no longer the folder named");
+        else ReportPath(outcome->path, outcome->length, "can't be listed: %s", strerror(outcome->error));
+        script.failed = 1;
+        return;
+    case OutcomeListingBroken:
+        ReportPath(outcome->path, outcome->length, "listing broke off: %s", strerror(outcome->error));
+        script.failed = 1;
+        return;
+    case OutcomeSkippedLong:
+        ReportSkippedLong(outcome);
+        return;
+    case OutcomeAsideRestored:
+        ReportPath(outcome->path, outcome->length, "its files set aside by a deletion that was stopped are back in it");
+        return;
+    case OutcomeAsideFinished:
+        ReportPath(outcome->path, outcome->length, "gone: the deletion that was stopped is finished");
+        return;
+    }
+}
 
 // The folder text is FOLDER, absolute; there is no history.
 static int FolderText(char* buffer, int size)
@@ -268,6 +247,26 @@ static int HistoryFind(const char*) { return 0; }
 static int HistoryAppend(const char*) { return -1; }
 static int HistoryText(int, char*, int) { return NoSuchItem; }
 static int HistoryCurrent() { return -1; }
+static void HistoryInsert(int, const char*) {}
+static void HistoryRemove(int) {}
+static void HistorySelect(int) {}
+
+// The window's controls are not there.
+static void ListSetCaret(int) {}
+static void ListSetExtent(int) {}
+static void FocusList() {}
+static void SetFolderText(const char*) {}
+static void PostFolderText(int) {}
+static void PostCommand(unsigned, int) {}
+static void SetStatus(const char*) {}
+static void EnableDelete(int) {}
+static void SetSearchCaption(const char*) {}
+static void SetDeleteCaption(const char*) {}
+static void ShowOptionBoxes(int, int) {}
+static void ApplyTopMost(int) {}
+static void ActivateTimesTip(int) {}
+static void RemoveTimesTool() {}
+static void AddTimesTool(int, const char*) {}
 
 // Long work: SIGINT is the cancel key, a closed standard output ends the work.
 static int PumpStep()
@@ -278,93 +277,52 @@ static int PumpStep()
 
 // The painting pace never comes due, and nothing waits to be seen.
 static uint32_t ClockMs() { return 0; }
+static void HoldPainting() {}
+static void ReleasePainting(int) {}
+static void Pause(int) {}
+static int ShiftDown() { return 0; }
 
-// What the program has no use for without a window.
-static void Ignore() {}
-static void IgnoreInt(int) {}
-static void IgnoreText(const char*) {}
-static void IgnoreTwo(int, int) {}
-static void IgnoreIndexText(int, const char*) {}
-static void IgnoreCommand(unsigned, int) {}
-static int Nothing() { return 0; }
-static void IgnoreTexts(const char*, int) {}
-static char* NoClipboard(int) { return nullptr; }
-static void IgnoreClipboard(char*, int) {}
-static int NoFolderChosen(int, char*, int) { return 0; }
-static int NoSettingsRead(uint8_t*, int) { return -1; }
-static int NoSettingsWritten(const uint8_t*, int) { return 0; }
+// The desktop is not there.
+static void OpenFolder(const char*) {}
+static void RevealFolder(const char*) {}
+static char* BeginClipboardText(int) { return nullptr; }
+static void EndClipboardText(char*, int) {}
+static int ChooseFolder(int, char*, int) { return 0; }
+static void RequestClose() {}
+static void OpenHelp() {}
+static void ShowAbout() {}
 
-Port* ScriptFileCalls()
+// Settings and the junk list's file are neither read nor written.
+static int ReadSettingsFile(uint8_t*, int) { return -1; }
+static int WriteSettingsFile(const uint8_t*, int) { return 0; }
+static int ReadJunkFile(uint8_t*, int) { return -1; }
+static int WriteJunkFile(const uint8_t*, int) { return 0; }
+static int ShowJunkDialog(char*, int) { return 0; }
+
+void FillFilesPort(Port* table)
 {
-    ScriptPort();
-    return &posix;
+    FillPosixFilePort(table);
+    SETTINGS_FILE_PORT_ENTRIES(FILL_PORT_ENTRY)
+}
+
+void FillControlsPort(Port* table)
+{
+    CONTROLS_PORT_ENTRIES(FILL_PORT_ENTRY)
+}
+
+void FillLongWorkPort(Port* table)
+{
+    LONG_WORK_PORT_ENTRIES(FILL_PORT_ENTRY)
+}
+
+void FillDesktopPort(Port* table)
+{
+    DESKTOP_PORT_ENTRIES(FILL_PORT_ENTRY)
 }
 
 const Port* ScriptPort()
 {
     static Port table;
-    if (table.pumpStep) return &table;
-    table.rules = PosixRules;
-    FillPosixFilePort(&posix);
-    FillPosixFilePort(&table);
-    table.openListing = OpenWalkListing;
-    table.nextEntry = NextWalkEntry;
-    table.closeListing = CloseWalkListing;
-    table.openDeletion = OpenDeletion;
-    table.listDeletion = ListDeletion;
-    table.removeDeletion = RemoveDeletion;
-    table.trashDeletion = TrashDeletion;
-    table.untrashDeletion = UntrashDeletion;
-    table.setAsideFile = SetAsideFile;
-    table.listAppend = ListAppend;
-    table.listCount = ListCount;
-    table.listTextLength = ListTextLength;
-    table.listText = ListText;
-    table.listRemove = ListRemove;
-    table.listClear = ListClear;
-    table.listSelected = ListSelected;
-    table.listSelect = ListSelect;
-    table.listSelectedCount = ListSelectedCount;
-    table.listSetCaret = IgnoreInt;
-    table.listSetExtent = IgnoreInt;
-    table.listTextWidth = ListTextWidth;
-    table.focusList = Ignore;
-    table.folderText = FolderText;
-    table.setFolderText = IgnoreText;
-    table.postFolderText = IgnoreInt;
-    table.historyFind = HistoryFind;
-    table.historyInsert = IgnoreIndexText;
-    table.historyAppend = HistoryAppend;
-    table.historyRemove = IgnoreInt;
-    table.historyText = HistoryText;
-    table.historyCurrent = HistoryCurrent;
-    table.historySelect = IgnoreInt;
-    table.setStatus = IgnoreText;
-    table.enableDelete = IgnoreInt;
-    table.setSearchCaption = IgnoreText;
-    table.setDeleteCaption = IgnoreText;
-    table.showOptionBoxes = IgnoreTwo;
-    table.applyTopMost = IgnoreInt;
-    table.activateTip = IgnoreInt;
-    table.removeTip = Ignore;
-    table.addTip = IgnoreIndexText;
-    table.postCommand = IgnoreCommand;
-    table.holdPainting = Ignore;
-    table.releasePainting = IgnoreInt;
-    table.pumpStep = PumpStep;
-    table.pause = IgnoreInt;
-    table.clockMs = ClockMs;
-    table.shiftDown = Nothing;
-    table.openFolder = IgnoreText;
-    table.revealFolder = IgnoreText;
-    table.beginClipboardText = NoClipboard;
-    table.addClipboardPath = IgnoreTexts;
-    table.endClipboardText = IgnoreClipboard;
-    table.chooseFolder = NoFolderChosen;
-    table.requestClose = Ignore;
-    table.openHelp = Ignore;
-    table.showAbout = Ignore;
-    table.readSettingsFile = NoSettingsRead;
-    table.writeSettingsFile = NoSettingsWritten;
+    if (!table.pumpStep) FillPortParts(&table, PosixRules);
     return &table;
 }

@@ -76,6 +76,12 @@ install(TARGETS quarnevix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The window module where the program looks for it from bin/ (posix/CMakeLists.txt).
 install(TARGETS quarnevix_window LIBRARY DESTINATION ${QUARNEVIX_MODULE_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Both without the compilers' notes (.comment), which Debian's packages leave out.
+foreach(installed ${CMAKE_INSTALL_BINDIR}/quarnevix ${QUARNEVIX_MODULE_DIR}/$<TARGET_FILE_NAME:quarnevix_window>)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
+                                  COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 # The desktop entry, the metainfo and the icons go by the application id;
 # the icon at every size tools/make_icon.py draws, and the scalable one.
 install(FILES ${CMAKE_SOURCE_DIR}/res/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -90,6 +96,9 @@ endforeach()
 # folder; the pages are those quarnevix_pages makes beside the built program.
 install(FILES ${LINUX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/help)
 install(FILES ${MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The window's translations, where it looks for them from the program's
+# folder: ../share/quarnevix/translations/.
+install(FILES ${TRANSLATION_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnevix/translations)
 # The options' completion for bash, where bash-completion loads it by the
 # command's name.
 install(FILES ${CMAKE_SOURCE_DIR}/cli/quarnevix.bash-completion
@@ -102,6 +111,9 @@ install(FILES ${COPYRIGHT_FILE} ${CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATA
 # the least versions their symbols need; libqt6gui6 among them holds the X11
 # platform plugin the window needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own translations give its dialogs' buttons (the folder dialog's, the
+# About box's) in the window's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 find_program(DPKG dpkg)
 if(DPKG)

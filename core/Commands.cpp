@@ -5,6 +5,7 @@
 #include "History.h"
 #include "Search.h"
 #include "Selection.h"
+#include "Settings.h"
 #include "Status.h"
 
 // Stores a check box's state in its option and empties the result list.
@@ -21,6 +22,14 @@ static int ToggleOption(uint32_t* option)
 {
     *option = (uint32_t)(OptionOn(*option) ^ 1);
     return (int)*option;
+}
+
+// Flips a Set'g option that changes what the search finds; the result list
+// empties, as it does when a check box changes.
+static void ToggleSearchOption(uint32_t* option)
+{
+    ToggleOption(option);
+    UpdateStatus(StatusReset);
 }
 
 // The history list's notices; the others are not the program's.
@@ -59,6 +68,9 @@ int CarryOutCommand(unsigned id, int notification, int arg)
     case IDM_TOPMOST:    port->applyTopMost(ToggleOption(&core->settings.topMost)); return 1;
     case IDM_RECYCLE:    ToggleOption(&core->settings.recycle); return 1;
     case IDM_TIPTIME:    port->activateTip(ToggleOption(&core->settings.tipTime)); return 1;
+    case IDM_IGNOREJUNK: ToggleSearchOption(&core->settings.ignoreJunk); return 1;
+    case IDM_NESTED:     ToggleSearchOption(&core->settings.nested); return 1;
+    case IDM_JUNKFILES:  EditJunkList(); return 1;
     case IDM_HELP:       port->openHelp(); return 1;
     case IDM_ABOUT:      port->showAbout(); return 1;
     case IDM_OPENSELF:   OpenContextFolder(); return 1;

@@ -31,6 +31,9 @@ enum Command : unsigned {
     IDM_COPYLINE = 40018,
     IDM_DELEFOLDER = 40019,
     IDM_CANCEL = 40020,         // only closes the context menu
+    IDM_IGNOREJUNK = 40021,     // Set'g, Ignore junk files
+    IDM_NESTED = 40022,         // Set'g, Nested folders
+    IDM_JUNKFILES = 40023,      // Set'g, Junk Files...: the junk list's dialog
 };
 
 // What a control says of itself with a command. Each shell tells its

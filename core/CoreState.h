@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include "PathRules.h"
 #include "Port.h"
+#include "JunkList.h"
 #include "SettingsFormat.h"
 #include "TimesFormat.h"
 
@@ -19,8 +20,13 @@ enum {
     // a search pattern and two NULs.
     PathCapacity = MaxPathLimit + 5,
     ExePathCapacity = MaxPathLimit + 1,
-    StatusTextSize = 32     // "%u / %u Folders" with two 10-digit numbers and a NUL
+    // "%u / %u Folders" with two 10-digit numbers and a NUL takes 32 bytes;
+    // a language's words take more.
+    StatusTextSize = 96,
+    StartAtParent = -1      // lines given one by one: each is reached through links only to its parent
 };
+
+struct Language;
 
 // The text of a result line and its length as it was read: the line of the
 // context menu, which its commands act on, or the line under the mouse,
@@ -50,6 +56,7 @@ struct CoreState {
     uint32_t resultCount;
     uint32_t selectedCount;
     uint32_t scannedCount;
+    uint32_t foundFolders;  // the folders the lines stand for, with Nested folders
     int32_t maxTextWidth;
 
     int busy;               // a BusyState
@@ -57,8 +64,17 @@ struct CoreState {
     uint32_t paintCount;    // paints since long work began
     int scanDepth;
     WalkPlan walkPlan;      // what the walk that runs or ran last opens and is after
-    int walkStart;          // bytes at the head of every result line that are the walk's start
+    JunkList junkList;      // the names Ignore junk files passes by
+    int junkFileRead;       // 1 when the junk list came from its file
+    int walkStart;          // bytes at the head of every result line that are the walk's start,
+                            // or StartAtParent
+    FolderId walkStartId;   // who the walk's start was when it was listed; 0: not known
+    FolderId heldStart;     // who the start must be, when the shell held it before the walk; 0: any
+    int stayOnVolume;       // 1: the walk passes by folders on other volumes than its start's
+    uint32_t movedLines;    // lines the deletion under way left because their folders moved
     uint32_t hoverIndex;    // the last hit-test value under the mouse while idle
+
+    const Language* language;   // the window's texts in the user's language; NULL: the program's own
 };
 
 // The state and the port the core works with; set once by AttachCore.

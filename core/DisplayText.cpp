@@ -1,4 +1,5 @@
 #include "DisplayText.h"
+#include "Utf8.h"
 #include <string.h>
 
 namespace {
@@ -6,7 +7,6 @@ namespace {
 enum {
     FirstPrintable = 0x20,
     Delete = 0x7F,
-    MaxCodePoint = 0x10FFFF,
     MinHexDigits = 4,           // \u{} holds at least four digits
     MaxEscapeBytes = 10         // "\u{10FFFF}"
 };
@@ -52,43 +52,13 @@ int IsHidden(unsigned code)
     return 0;
 }
 
-// The length of the valid UTF-8 sequence at p (at most left bytes) and its
-// code point; 0 when the bytes there are not one: a stray continuation
-// byte, a cut sequence, an overlong form, a surrogate, or beyond U+10FFFF.
-int DecodeUtf8(const unsigned char* p, int left, unsigned* code)
-{
-    unsigned lead = p[0];
-    int length;
-    unsigned value, least;
-    if (lead < 0x80) {
-        *code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (left < length) return 0;
-    for (int i = 1; i < length; i++) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    if (value < least || value > MaxCodePoint || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    *code = value;
-    return length;
-}
-
 // Writes the escape or the bytes that stand for the sequence at p (at most
 // left bytes) into out, which holds MaxEscapeBytes; returns how many it
 // wrote, and in *used how many input bytes that covered.
 int VisibleForm(const unsigned char* p, int left, char* out, int* used)
 {
     unsigned code;
-    int length = DecodeUtf8(p, left, &code);
+    int length = DecodeUtf8(p, left, &code, 0);
     *used = length ? length : 1;
     if (length == 0 || (code < FirstPrintable && code != '\t' && code != '\n' && code != '\r') || code == Delete) {
         out[0] = '\\';

@@ -3,14 +3,34 @@
 #include "Commands.h"
 #include "Desktop.h"
 #include "Status.h"
+#include "Texts.h"
+#include "Decimal.h"
+#include <string.h>
 
-// Puts up the times tip for line index when its folder's times can be read.
+// Appends a line break and the count of folders a line stands for to the
+// tip's text of length bytes, as much of it as fits.
+static void AppendFoldersLine(char* text, int length, uint32_t folders)
+{
+    char count[DecimalDigitsMax + 1];
+    *AppendDecimal(count, folders, 1) = 0;
+    const char* values[] = { count };
+    const char* lineBreak = ShownTimesWords().lineBreak;
+    int breakLength = (int)strlen(lineBreak);
+    if (length + breakLength >= TipTextSize) return;
+    memcpy(text + length, lineBreak, (size_t)breakLength);
+    FillText(text + length + breakLength, TipTextSize - length - breakLength, ShownText(FoldersTipLine), values, 1, lineBreak);
+}
+
+// Puts up the times tip for line index when its folder's times can be read;
+// a line that stands for more folders than its own says how many.
 static void AddTimesTool(int index)
 {
     if (port->listText(index, core->contextLine.text, PathCapacity) < 0) return;
     LocalTime times[3];
     if (!port->folderTimes(core->contextLine.text, times)) return;
-    FormatTimesText(core->tipText, times, port->rules.textsInUtf8);
+    int length = FormatTimesText(core->tipText, times, ShownTimesWords());
+    LineFolder line = {};
+    if (port->listFolder(index, &line) && line.folders > 1) AppendFoldersLine(core->tipText, length, line.folders);
     port->addTip(index, core->tipText);
 }
 

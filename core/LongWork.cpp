@@ -38,7 +38,7 @@ int PumpMessages()
     if (step == PumpClosing) return -1;
     if (step == PumpCancelKey && core->busy > 0) core->busy = CancelRequested;
     if (core->busy < 0) {
-        port->setStatus(CanceledText);
+        port->setStatus(ShownText(CanceledStatus));
         port->releasePainting(1);   // shown for the whole pause; the work ends now
         port->pause(CancelPauseMs);
         return 0;

@@ -15,6 +15,9 @@ const MenuItem menuItems[] = {
     { SetgMenu, "Top &Most", IDM_TOPMOST, 1 },
     { SetgMenu, "&Recycle", IDM_RECYCLE, 1 },
     { SetgMenu, "&Tip Time", IDM_TIPTIME, 1 },
+    { SetgMenu, "Ignore &junk files", IDM_IGNOREJUNK, 1 },
+    { SetgMenu, "&Nested folders", IDM_NESTED, 1 },
+    { SetgMenu, "Junk &Files...", IDM_JUNKFILES, 0 },
     { HelpMenu, "Hel&p", IDM_HELP, 0 },
     { HelpMenu, "&About", IDM_ABOUT, 0 },
     { ListMenu, "&Open Self", IDM_OPENSELF, 0 },
@@ -39,7 +42,8 @@ const MenuItem* MenuItemsOf(int menu, int* count)
 
 // The Set'g options in the order of their items.
 static uint32_t SettingsBlock::* const setgOptions[] = {
-    &SettingsBlock::topMost, &SettingsBlock::recycle, &SettingsBlock::tipTime
+    &SettingsBlock::topMost, &SettingsBlock::recycle, &SettingsBlock::tipTime, &SettingsBlock::ignoreJunk,
+    &SettingsBlock::nested
 };
 
 void PrepareMenu(int menu)
@@ -66,6 +70,8 @@ int MenuItemState(unsigned id)
     case IDM_TOPMOST: return SetgItemState(core->settings.topMost);
     case IDM_RECYCLE: return SetgItemState(core->settings.recycle);
     case IDM_TIPTIME: return SetgItemState(core->settings.tipTime);
+    case IDM_IGNOREJUNK: return SetgItemState(core->settings.ignoreJunk);
+    case IDM_NESTED: return SetgItemState(core->settings.nested);
     }
     return 0;
 }

@@ -14,6 +14,7 @@ const PathRules Win32Rules = {
     0,
     "recycle bin",
     0,
+    ".quarnevix-",
 };
 
 const PathRules PosixRules = {
@@ -30,4 +31,5 @@ const PathRules PosixRules = {
     1,
     "trash",
     1,
+    ".quarnevix-",
 };

@@ -26,6 +26,7 @@ struct PathRules {
                                 // in UTF-8 with LF breaks, else in code page 932 with CR LF
     const char* trashName;      // what the About box calls the place deleted folders go to
     int visibleNames;           // 1: lines are shown and copied in their visible form (DisplayText.h)
+    const char* setAsidePrefix; // begins the name of a set-aside folder beside the folder it serves (SetAside.h)
 };
 
 // Drive letters and backslashes, 348-byte paths, texts in code page 932.

@@ -11,6 +11,7 @@
 struct FolderEntry {
     const char* name;
     int isFolder;           // 1 for a folder the walk may enter; links are plain entries
+    int isFile;             // 1 for a regular file: not a folder, a link, a device or a pipe
 };
 
 // Who a folder is, as its file system knows it: the same two numbers for
@@ -21,6 +22,69 @@ struct FolderId {
     uint64_t file;
 };
 
+// A result line's folder as the search found it: the folder that held it
+// and the folder itself (a member all 0: not known), and how many folders
+// the line stands for, itself and the empty ones below it.
+struct LineFolder {
+    FolderId parent;
+    FolderId folder;
+    uint32_t folders;
+};
+
+// A result line to delete the folder of: path[0..length), two NULs behind
+// it, whose first startLength bytes are the walk's start, reached as the
+// walk reached it (its links followed); nothing below it is followed. start
+// is who the walk's start was, origin where the folder stood; whatever of
+// them is known must still be so, or the line is left.
+struct DeletionLine {
+    const char* path;
+    int length;
+    int startLength;
+    FolderId start;
+    LineFolder origin;
+};
+
+// Why a line's folder was not deleted.
+enum LeftReason {
+    LeftGone = 0,           // no folder to open at its path any more: gone, a link or a file
+    LeftMoved,              // its way no longer leads through the folders searched
+    LeftNotEmpty,           // something is in it now
+    LeftUnreadable,         // its listing could not be read
+    LeftRefused,            // the file system refused a step
+    LeftTrashRefused,       // the trash did not take it
+    LeftInTrash,            // it took in something in the trash and could not go back
+    LeftInPlace             // the trash reported success, but it is still there
+};
+
+// What the work met besides the lines it lists and deletes, for a shell
+// that names it.
+enum OutcomeKind {
+    OutcomeLeft,            // a line's folder was not deleted, for reason
+    OutcomeUnlistable,      // a folder the walk entered could not be listed
+    OutcomeListingBroken,   // a folder's listing broke off: it was judged on what it gave
+    OutcomeSkippedLong,     // a subfolder the walk did not enter: its path would pass the path limit
+    OutcomeAsideRestored,   // files a stopped deletion had set aside went back into their folder
+    OutcomeAsideFinished    // the folder they came from was gone: its deletion was finished
+};
+
+struct Outcome {
+    int kind;               // an OutcomeKind
+    int reason;             // a LeftReason, for OutcomeLeft
+    int error;              // the platform's error number behind it; 0 none
+    int index;              // the line, for OutcomeLeft; -1 none
+    const char* path;       // the line, or the folder the outcome is about
+    int length;
+    const char* name;       // for OutcomeSkippedLong: the subfolder's name in path; else NULL
+};
+
+// What a stopped deletion's set-aside files beside a folder came to.
+enum AsideStep {
+    AsideNone = 0,          // there were none
+    AsideRestored,          // they are back in the folder, and their set-aside folder is gone
+    AsideCleared,           // its set-aside folder was empty, and is gone
+    AsideKept               // they could not all go back: they stay beside it
+};
+
 // What a walk will open, told to the shell before it opens its start: the
 // start, its link followed; then every subfolder that WalkEnters (Search.h)
 // admits, levels below the start no deeper than deepestListed.
@@ -29,6 +93,7 @@ struct WalkPlan {
     int deepestListed;      // the deepest level whose listings the walk opens, the start's
                             // being 1; 0: no limit
     SearchOptions options;
+    int oneVolume;          // 1: a folder on another volume than the start's is passed by, not listed
 };
 
 // What nextEntry gives.
@@ -80,32 +145,48 @@ struct Port {
     void (*listingFolder)(void* listing, FolderId* id);      // the listed folder's identity, as it was listed
     int (*nextEntry)(void* listing, FolderEntry* entry);     // a ListingStep
     void (*closeListing)(void* listing);
+    int (*listingError)();                                   // the platform's error number behind the last
+                                                             // listing that could not be opened or broke off
     int (*pathKind)(const char* path);                       // a PathKind
     int (*folderTimes)(const char* path, LocalTime times[3]);// created, modified, accessed; 0 unreadable
 
     // Deleting one folder, anchored to it: openDeletion opens the folder a
     // result line names once, and every later step acts on that folder and
-    // its parent, whatever the path names by then. path[0..length) is the
-    // line, followed by two NULs, and stays so until closeDeletion; its first
-    // startLength bytes are the walk's start, which may be reached through
-    // links, while nothing below it is followed. NULL: no folder to delete.
-    void* (*openDeletion)(const char* path, int length, int startLength);
+    // its parent, whatever the path names by then. The line's path stays as
+    // it is until closeDeletion. NULL: no folder to delete, or not the one
+    // the search found there (deletionFault says which).
+    void* (*openDeletion)(const DeletionLine* line);
     void* (*listDeletion)(void* folder);                     // read now, through the handle; NULL unreadable.
                                                              // nextEntry and closeListing serve it
+    void* (*openDeletionChild)(void* folder, const char* name);
+                                                             // its subfolder name, opened through its handle,
+                                                             // never through a link, as one more folder open
+                                                             // for deletion; NULL none (deletionFault(NULL))
     int (*insideTrash)(void* folder);                        // 1 inside a recycle bin: it can't take it again
     int (*removeDeletion)(void* folder);                     // 1 removed: it was the folder opened, and empty
     int (*trashDeletion)(void* folder);                      // a TrashStep
     int (*untrashDeletion)(void* folder);                    // after TrashMoved: 1 back in its place, 0 it
                                                              // stays in the trash, restorable from there
-    int (*setAsideFile)(void* folder, const char* name);     // moves its file name out of it, under a private
-                                                             // name beside it; 1 done
-    void (*putBackFile)(void* folder);                       // the file set aside goes back into the folder
-    void (*dropSetAside)(void* folder);                      // the file set aside is deleted
+    int (*setAsideFile)(void* folder, const char* name);     // moves its file name out of it into its set-aside
+                                                             // folder beside it (SetAside.h); 1 done
+    void (*putBackFile)(void* folder);                       // the files set aside go back into the folder
+    void (*dropSetAside)(void* folder);                      // the files set aside are deleted, and their folder
+    int (*restoreSetAside)(void* folder);                    // an AsideStep: a stopped deletion's set-aside
+                                                             // folder beside it, its files put back
+    int (*finishSetAside)(void* aside, const JunkList* junk);// the set-aside folder opened (its folder is gone):
+                                                             // its files (each a set-aside name, SetAside.h)
+                                                             // and itself deleted; 1 done
     int (*deletionGone)(void* folder);                       // 1 when the folder is no longer on disk
+    int (*deletionFault)(void* folder, int* error);          // a LeftReason for the last step that failed, of
+                                                             // folder or (NULL) of the last openDeletion; the
+                                                             // platform's error number in *error, 0 none
     void (*closeDeletion)(void* folder);
 
     // The result list: lines of bytes, one selection flag each, in the order added.
-    int (*listAppend)(const char* text, int length);         // index of the new line, negative on failure
+    int (*listAppend)(const char* text, int length, const LineFolder* origin);
+                                                             // index of the new line, negative on failure
+    int (*listFolder)(int index, LineFolder* folder);         // 1 with what the line's folder is; 0 not known
+    void (*listSetFolders)(int index, uint32_t folders);     // the line stands for this many folders now
     int (*listCount)();
     int (*listTextLength)(int index);                        // negative when there is no such line
     int (*listText)(int index, char* buffer, int size);      // length; negative: no line, or it does not fit
@@ -144,6 +225,7 @@ struct Port {
     void (*addTip)(int index, const char* text);             // the times tip for line index
     void (*postCommand)(unsigned id, int arg);               // the command as a click gives it, through
                                                              // the busy gate, from the message loop
+    void (*tellOutcome)(const Outcome* outcome);             // what the work met, for a shell that names it
 
     // Long work.
     void (*holdPainting)();
@@ -166,4 +248,8 @@ struct Port {
     void (*showAbout)();
     int (*readSettingsFile)(uint8_t* buffer, int size);      // bytes read; negative when it can't be opened
     int (*writeSettingsFile)(const uint8_t* data, int size); // 1 when it could be opened
+    int (*readJunkFile)(uint8_t* buffer, int size);          // the junk list's file beside the settings file,
+    int (*writeJunkFile)(const uint8_t* data, int size);     // as the two above
+    int (*editJunkList)(char* text, int size);               // the junk list's dialog, the list's text in text;
+                                                             // 1 with the text the user made of it (NUL ended)
 };

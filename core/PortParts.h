@@ -32,10 +32,12 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(listingFolder, ListingFolder)     \
     ENTRY(nextEntry, NextFolderEntry)       \
     ENTRY(closeListing, CloseListing)       \
+    ENTRY(listingError, ListingError)       \
     ENTRY(pathKind, PathKind)               \
     ENTRY(folderTimes, FolderTimesOf)       \
     ENTRY(openDeletion, OpenDeletion)       \
     ENTRY(listDeletion, ListDeletion)       \
+    ENTRY(openDeletionChild, OpenChild)     \
     ENTRY(insideTrash, InsideTrash)         \
     ENTRY(removeDeletion, RemoveDeletion)   \
     ENTRY(trashDeletion, TrashDeletion)     \
@@ -43,13 +45,18 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setAsideFile, SetAside)           \
     ENTRY(putBackFile, PutBack)             \
     ENTRY(dropSetAside, DropSetAside)       \
+    ENTRY(restoreSetAside, RestoreAside)    \
+    ENTRY(finishSetAside, FinishAside)      \
     ENTRY(deletionGone, DeletionGone)       \
+    ENTRY(deletionFault, DeletionFault)     \
     ENTRY(closeDeletion, CloseDeletion)
 
 // The settings file.
 #define SETTINGS_FILE_PORT_ENTRIES(ENTRY)       \
     ENTRY(readSettingsFile, ReadSettingsFile)   \
-    ENTRY(writeSettingsFile, WriteSettingsFile)
+    ENTRY(writeSettingsFile, WriteSettingsFile) \
+    ENTRY(readJunkFile, ReadJunkFile)           \
+    ENTRY(writeJunkFile, WriteJunkFile)
 
 // Folders, the deletion and the settings file.
 #define FILES_PORT_ENTRIES(ENTRY) \
@@ -60,6 +67,8 @@ inline void FillPortParts(Port* table, const PathRules& rules)
 // buttons and check boxes, the stacking order and the times tip.
 #define CONTROLS_PORT_ENTRIES(ENTRY)              \
     ENTRY(listAppend, ListAppend)                 \
+    ENTRY(listFolder, ListFolder)                 \
+    ENTRY(listSetFolders, ListSetFolders)         \
     ENTRY(listCount, ListCount)                   \
     ENTRY(listTextLength, ListTextLength)         \
     ENTRY(listText, ListText)                     \
@@ -76,6 +85,7 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(setFolderText, SetFolderText)           \
     ENTRY(postFolderText, PostFolderText)         \
     ENTRY(postCommand, PostCommand)               \
+    ENTRY(tellOutcome, TellOutcome)               \
     ENTRY(historyFind, HistoryFind)               \
     ENTRY(historyInsert, HistoryInsert)           \
     ENTRY(historyAppend, HistoryAppend)           \
@@ -113,4 +123,5 @@ inline void FillPortParts(Port* table, const PathRules& rules)
     ENTRY(chooseFolder, ChooseFolder)                 \
     ENTRY(requestClose, RequestClose)                 \
     ENTRY(openHelp, OpenHelp)                         \
-    ENTRY(showAbout, ShowAbout)
+    ENTRY(showAbout, ShowAbout)                       \
+    ENTRY(editJunkList, ShowJunkDialog)

@@ -15,9 +15,22 @@ const char ScriptUsageText[] =
     "      --trash      with --delete, move the folders into the trash\n"
     "      --dry-run    with --delete, print what would be deleted, delete nothing\n"
     "      --from -     with --delete, take the paths from standard input instead\n"
-    "                   of a search; with FOLDER, only paths inside it are taken\n"
+    "                   of a search; with FOLDER, only FOLDER and paths inside it\n"
+    "                   are taken\n"
     "      --one-stage  search FOLDER and its subfolders only, not deeper\n"
-    "      --dsktp-ini  a folder holding only desktop.ini counts as empty\n"
+    "      --dsktp-ini  look for the folders whose only entry is a file named\n"
+    "                   desktop.ini, instead of the empty ones\n"
+    "      --nested     a folder holding only empty folders (or only such folders)\n"
+    "                   is found itself, one line for its whole tree\n"
+    "      --junk NAME  a folder holding only files of this name counts as empty;\n"
+    "                   NAME* stands for every name beginning NAME, letter case\n"
+    "                   aside; may be given more than once\n"
+    "      --junk-default  the same for the names .DS_Store, Thumbs.db,\n"
+    "                   ehthumbs.db, desktop.ini, ._* and .directory\n"
+    "      --one-file-system  stay on FOLDER's file system: folders on others\n"
+    "                   (mount points) are neither searched nor deleted\n"
+    "      --no-preserve-root  with --delete, let FOLDER be / or be in /proc,\n"
+    "                   /sys or /dev, which is refused otherwise\n"
     "  -0, --null       end each path with a NUL instead of a line break, out and\n"
     "                   in; otherwise on a terminal, control characters and bytes\n"
     "                   that are not UTF-8 are shown as escapes\n"
@@ -31,16 +44,28 @@ const char ScriptUsageText[] =
 static const char FromJoined[] = "--from=";
 static const size_t FromJoinedLength = sizeof(FromJoined) - 1;
 
+// --junk with its value joined to it.
+static const char JunkJoined[] = "--junk=";
+static const size_t JunkJoinedLength = sizeof(JunkJoined) - 1;
+
 // 1 when arg is --list or --delete.
 static int IsActionOption(const char* arg)
 {
     return strcmp(arg, "--list") == 0 || strcmp(arg, "--delete") == 0;
 }
 
+// 1 when arg is an option whose value is the next argument.
+static int TakesNextValue(const char* arg)
+{
+    return strcmp(arg, "--from") == 0 || strcmp(arg, "--junk") == 0;
+}
+
 int IsScriptCommandLine(int argc, const char* const* argv)
 {
-    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++)
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; i++) {
         if (IsActionOption(argv[i])) return 1;
+        if (TakesNextValue(argv[i])) i++;
+    }
     return 0;
 }
 
@@ -67,6 +92,10 @@ static int TakeFlag(ScriptArguments* parsed, const char* arg)
         { "--null", &ScriptArguments::nulEnded },
         { "--trash", &ScriptArguments::trash },
         { "--dry-run", &ScriptArguments::dryRun },
+        { "--one-file-system", &ScriptArguments::oneFileSystem },
+        { "--no-preserve-root", &ScriptArguments::noPreserveRoot },
+        { "--nested", &ScriptArguments::nested },
+        { "--junk-default", &ScriptArguments::junkDefault },
     };
     for (const auto& option : flags) {
         if (strcmp(arg, option.name) != 0) continue;
@@ -107,6 +136,13 @@ ScriptArguments ParseScriptArguments(int argc, const char* const* argv)
             if (strcmp(value, "-") != 0) return Bad(ScriptBadFrom, value);
             parsed.fromInput = 1;
             fromOption = arg;
+        } else if (strcmp(arg, "--junk") == 0 || strncmp(arg, JunkJoined, JunkJoinedLength) == 0) {
+            const char* value = arg[JunkJoinedLength - 1] == '=' ? arg + JunkJoinedLength
+                                                                 : (i + 1 < argc ? argv[++i] : NULL);
+            if (!value) return Bad(ScriptNeedsValue, arg);
+            if (parsed.junkCount == JunkNamesMax || !IsJunkListName(value, strlen(value)))
+                return Bad(ScriptBadJunk, value);
+            parsed.junkNames[parsed.junkCount++] = value;
         } else if (TakeFlag(&parsed, arg)) {
             if (strcmp(arg, "--trash") == 0) trashOption = arg;
             if (strcmp(arg, "--dry-run") == 0) dryRunOption = arg;
@@ -123,6 +159,22 @@ ScriptArguments ParseScriptArguments(int argc, const char* const* argv)
     return parsed;
 }
 
+// 1 when path is the folder named or inside it.
+static int IsAtOrInside(const char* path, const char* folder)
+{
+    size_t length = strlen(folder);
+    return strncmp(path, folder, length) == 0 && (path[length] == 0 || path[length] == '/');
+}
+
+int IsPreservedFolder(const char* realPath)
+{
+    static const char* const systemFolders[] = { "/proc", "/sys", "/dev" };
+    if (strcmp(realPath, "/") == 0) return 1;
+    for (const char* folder : systemFolders)
+        if (IsAtOrInside(realPath, folder)) return 1;
+    return 0;
+}
+
 const char* ScriptProblemFormat(int problem)
 {
     switch (problem) {
@@ -134,6 +186,7 @@ const char* ScriptProblemFormat(int problem)
     case ScriptNeedsDelete: return "option '%s' works only with --delete";
     case ScriptNeedsValue: return "option '%s' requires an argument";
     case ScriptBadFrom: return "--from takes only '-', standard input, not '%s'";
+    case ScriptBadJunk: return "--junk takes a file's name (at most 64 of them), not '%s'";
     }
     return "wrong usage";
 }

@@ -12,6 +12,11 @@ int LoadSettings();
 // the file can't be opened, and then it is left as it was.
 int SaveSettings();
 
+// Shows the junk list in the shell's dialog and takes what the user made
+// of it; a list that changed empties the result list when junk files are
+// ignored, as its folders were judged by the old one.
+void EditJunkList();
+
 // Keeps the main window's outer rectangle in the settings: the default size
 // at 0, 0 before the file is read, and the normal-state rectangle as the
 // window moves and sizes.

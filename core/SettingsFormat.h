@@ -18,7 +18,11 @@ struct SettingsBlock {
     uint32_t recycle;      // the Set'g commands address them by index
     uint32_t tipTime;
     uint32_t oneStage;
-    uint8_t reserved[12];  // never interpreted, written back as held
+    // Two more Set'g options in what other copies keep as reserved and write
+    // back as held; a file without them has zeros there, and both are off.
+    uint32_t ignoreJunk;   // Ignore junk files
+    uint32_t nested;       // Nested folders
+    uint8_t reserved[4];   // never interpreted, written back as held
 };
 static_assert(sizeof(SettingsBlock) == 48, "the settings file head is 48 bytes");
 

@@ -5,10 +5,12 @@
 // first byte picks the place, its second the size read, the rest is the
 // file's content and then the bytes saved.
 #include <QByteArray>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <stdlib.h>
 #include <string>
 #include "SettingsFile.h"
 #include "FuzzSupport.h"
@@ -39,6 +41,20 @@ void WriteAll(const std::string& path, const uint8_t* data, size_t size)
     close(fd);
 }
 
+// Removes the scratch folder and what the last run left in it, when the
+// fuzzer ends.
+void RemoveScratch()
+{
+    if (DIR* folder = opendir(scratch.c_str())) {
+        while (struct dirent* entry = readdir(folder)) {
+            std::string path = scratch + "/" + entry->d_name;
+            if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+        }
+        closedir(folder);
+    }
+    rmdir(scratch.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char pattern[] = "/tmp/qxsettingsfuzzXXXXXX";
         FUZZ_CHECK(mkdtemp(pattern) != NULL);
         scratch = pattern;
+        atexit(RemoveScratch);
     }
     Place place = (Place)(data[0] % PlaceCount);
     int readSize = data[1];

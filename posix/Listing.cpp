@@ -68,14 +68,15 @@ std::vector<Listing*> openListings;
 
 }  // namespace
 
-// Whether the entry name of the open folder folderFd is a real directory,
-// for file systems that leave the type out of the listing. An entry that
-// can't be looked at is listed all the same, as a non-folder.
-static int IsFolderAt(int folderFd, const char* name)
+// The type of the entry name of the open folder folderFd as a listing
+// gives it (DT_DIR, DT_REG, ...), for file systems that leave it out of
+// the listing. An entry that can't be looked at is listed all the same, as
+// neither a folder nor a file.
+static int TypeAt(int folderFd, const char* name)
 {
     struct stat st;
-    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    return S_ISDIR(st.st_mode);
+    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 static bool NameBefore(const ListedEntry& a, const ListedEntry& b)
@@ -152,8 +153,9 @@ Listing* ReadListing(int fd, ReadAllowance* allowance)
         size_t length = strlen(record->d_name) + 1;
         memcpy(names, record->d_name, length);
         entry->name = names;
-        entry->isFolder = record->d_type == DT_DIR;
-        if (record->d_type == DT_UNKNOWN) entry->isFolder = IsFolderAt(fd, names);
+        int type = record->d_type == DT_UNKNOWN ? TypeAt(fd, names) : record->d_type;
+        entry->isFolder = type == DT_DIR;
+        entry->isFile = type == DT_REG;
         entry++;
         names += length;
     }
@@ -208,13 +210,14 @@ Listing* OpenListing(const char* path, int followLink)
     return HoldListing(listing);
 }
 
-int NextEntry(Listing* listing, const char** name, int* isFolder)
+int NextEntry(Listing* listing, const char** name, int* isFolder, int* isFile)
 {
     if (!listing) return -1;
     if (listing->next < listing->count) {
         const ListedEntry& entry = listing->entries[listing->next++];
         *name = entry.name;
         *isFolder = entry.isFolder;
+        if (isFile) *isFile = entry.isFile;
         return 1;
     }
     if (!listing->broken) return 0;

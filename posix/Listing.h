@@ -9,10 +9,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// One entry of a listing: its name and whether it is a real directory.
+// One entry of a listing: its name and whether it is a real directory or
+// a regular file.
 struct ListedEntry {
     const char* name;
     int isFolder;           // 1 only for a real directory, never for a symbolic link
+    int isFile;             // 1 only for a regular file, never for a symbolic link
 };
 
 // One folder's listing as it was read, in one block with its entries and
@@ -64,8 +66,8 @@ Listing* HoldListing(Listing* listing);
 // valid until the listing is closed. Returns 1 with an entry, 0 at a clean
 // end, -1 at the end of a listing that broke off with an error (errno set
 // to it): the entries delivered are real, but the folder may hold more.
-// NULL gives -1.
-int NextEntry(Listing* listing, const char** name, int* isFolder);
+// NULL gives -1. isFile, when asked for, tells a regular file.
+int NextEntry(Listing* listing, const char** name, int* isFolder, int* isFile = nullptr);
 
 // Who the folder of a listing is, as it was read: its device and inode.
 void ListingFolderId(const Listing* listing, uint64_t* device, uint64_t* inode);

@@ -7,16 +7,30 @@
 #include "ReadAhead.h"
 #include "Trash.h"
 #include "../core/PortParts.h"
+#include <errno.h>
+#include <memory>
+#include <new>
+#include <vector>
+#include <limits.h>
+#include <stdio.h>
+
+// The errno behind the last listing that could not be opened or broke off.
+static int listingErrno;
 
 // Lists the folder whose path stands in path[0..length), without the
 // separator behind it, so that a path at the limit still fits; "/" for the
 // root. The walk's listings come through the read-ahead.
 static void* OpenFolderListing(char* path, int length, int followLink)
 {
-    if (length == 0) return OpenWalkFolder("/", followLink);
-    path[length] = 0;
-    Listing* listing = OpenWalkFolder(path, followLink);
-    path[length] = '/';
+    Listing* listing;
+    if (length == 0) {
+        listing = OpenWalkFolder("/", followLink);
+    } else {
+        path[length] = 0;
+        listing = OpenWalkFolder(path, followLink);
+        path[length] = '/';
+    }
+    if (!listing) listingErrno = errno;
     return listing;
 }
 
@@ -41,9 +55,11 @@ static void ListingFolder(void* listing, FolderId* id)
 // The listing's next entry, with whether it is a folder.
 static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
-    int isFolder = 0;
-    int step = NextEntry(ListingOf(listing), &entry->name, &isFolder);
+    int isFolder = 0, isFile = 0;
+    int step = NextEntry(ListingOf(listing), &entry->name, &isFolder, &isFile);
     entry->isFolder = isFolder;
+    entry->isFile = isFile;
+    if (step == ListingBroken) listingErrno = errno;
     return step;
 }
 
@@ -53,13 +69,33 @@ static void CloseListing(void* listing)
     CloseWalkFolder(ListingOf(listing));
 }
 
-// The one folder being deleted; the core deletes one at a time.
-static DeletionTarget deletion;
+// The errno of the last listing that could not be opened or broke off.
+static int ListingError() { return listingErrno; }
 
-// The folder at path, opened and held for deletion as the one target.
-static void* OpenDeletion(const char* path, int length, int startLength)
+// The folders open for deletion: the line's first, then a subfolder of the
+// one before each, opened and closed last first as the core walks a tree.
+// Each target stays where it is while it is open.
+static std::vector<std::unique_ptr<DeletionTarget>> targets;
+static size_t openTargets;
+
+// The next target to open; NULL when there is no memory for one.
+static DeletionTarget* NextTarget()
 {
-    return OpenDeletionTarget(&deletion, path, length, startLength) ? &deletion : nullptr;
+    if (openTargets == targets.size()) {
+        DeletionTarget* fresh = new (std::nothrow) DeletionTarget;
+        if (!fresh) return nullptr;
+        targets.emplace_back(fresh);
+    }
+    return targets[openTargets].get();
+}
+
+// The folder of the line, opened for deletion.
+static void* OpenDeletion(const DeletionLine* line)
+{
+    DeletionTarget* target = NextTarget();
+    if (!target || !OpenDeletionTarget(target, line)) return nullptr;
+    openTargets++;
+    return target;
 }
 
 // The deletion target a port handle stands for.
@@ -68,16 +104,47 @@ static DeletionTarget* Target(void* folder)
     return static_cast<DeletionTarget*>(folder);
 }
 
-// Closes what the deletion held.
-static void CloseDeletion(void* folder) { CloseDeletionTarget(Target(folder)); }
+// A subfolder of an open target, opened through its handle.
+static void* OpenChild(void* folder, const char* name)
+{
+    DeletionTarget* child = NextTarget();
+    if (!child || !OpenChildTarget(child, Target(folder), name)) return nullptr;
+    openTargets++;
+    return child;
+}
+
+// Closes what the deletion held: the innermost target open.
+static void CloseDeletion(void* folder)
+{
+    CloseDeletionTarget(Target(folder));
+    if (openTargets > 0 && targets[openTargets - 1].get() == folder) openTargets--;
+}
+// Notes why a step on the folder failed, with errno as it stands.
+static void NoteFault(void* folder, int reason)
+{
+    Target(folder)->faultReason = reason;
+    Target(folder)->faultError = errno;
+}
+
 // Starts the listing of the folder being deleted.
-static void* ListDeletion(void* folder) { return ListDeletionTarget(Target(folder)); }
+static void* ListDeletion(void* folder)
+{
+    void* listing = ListDeletionTarget(Target(folder));
+    if (!listing) NoteFault(folder, LeftUnreadable);
+    return listing;
+}
 // 1 when the folder lies inside the user's trash.
 static int InsideTrash(void* folder) { return IsInsideUserTrash(*Target(folder), HomeTrashPath()); }
 // Removes the folder for good.
 static int RemoveDeletion(void* folder) { return RemoveDeletionTarget(Target(folder)); }
 // Moves the folder into the user's trash.
-static int TrashDeletion(void* folder) { return TrashDeletionTarget(Target(folder), HomeTrashPath()); }
+static int TrashDeletion(void* folder)
+{
+    errno = 0;
+    int step = TrashDeletionTarget(Target(folder), HomeTrashPath());
+    if (step == TrashRefused) NoteFault(folder, LeftTrashRefused);
+    return step;
+}
 // Moves the folder the trash took back where it was.
 static int UntrashDeletion(void* folder) { return UntrashDeletionTarget(Target(folder)); }
 // The file system removes a folder at once: removed is gone.
@@ -88,6 +155,28 @@ static int SetAside(void* folder, const char* name) { return SetAsideFile(Target
 static void PutBack(void* folder) { PutBackFile(Target(folder)); }
 // Deletes the file set aside.
 static void DropSetAside(void* folder) { DropSetAsideFile(Target(folder)); }
+// Puts back what a stopped deletion set aside beside the folder; a listing
+// of it read ahead before is read again.
+static int RestoreAside(void* folder)
+{
+    int step = RestoreSetAside(Target(folder));
+    if (step == AsideRestored) {
+        char path[PATH_MAX];
+        if (snprintf(path, sizeof(path), "%s/%s", Target(folder)->parentPath, Target(folder)->name) < (int)sizeof(path))
+            ForgetAheadListing(path);
+    }
+    return step;
+}
+// Deletes a set-aside folder whose folder is gone.
+static int FinishAside(void* aside, const JunkList* junk) { return FinishSetAside(Target(aside), junk); }
+
+// Why the last step failed: of the target, or of the opening that gave none.
+static int DeletionFault(void* folder, int* error)
+{
+    if (!folder) return OpenDeletionFault(error);
+    *error = Target(folder)->faultError;
+    return Target(folder)->faultReason;
+}
 
 // The folder's creation, modification and access times, as the tip shows them.
 static int FolderTimesOf(const char* path, LocalTime times[3])

@@ -46,6 +46,7 @@
 #include "ReadAhead.h"
 #include "Listing.h"
 #include "PathNames.h"
+#include "../core/DisplayText.h"
 #include "../core/Search.h"
 #include <algorithm>
 #include <atomic>
@@ -56,8 +57,10 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -80,8 +83,10 @@ enum {
     // network share): they answer more reads at once than there are cores.
     // The 1 ms file system's row: see GrowthFolders' measurement sitting.
     MostThreadsWaiting = 64,
-    // The most QUARNEVIX_THREADS may ask for.
+    // The most QUARNEVIX_THREADS may ask for, and the most of a refused
+    // value's bytes its message quotes.
     MostThreadsAsked = 64,
+    MostThreadsQuoted = 40,
     // Folders a worker takes at once while reads are quick; one at a time
     // while they wait, so that the next folders are read side by side.
     // With 1 always: 100,000 folders 374 ms, 1,000,000 3,508 ms (16: 156, 1,409).
@@ -255,25 +260,45 @@ size_t listingBudget = DefaultListings;
 size_t byteBudget = DefaultBytes;
 // The plan of the next walk; until one is told, every folder the POSIX
 // rules let a walk enter.
-WalkPlan nextPlan = { &PosixRules, 0, {} };
+WalkPlan nextPlan = { &PosixRules, 0, {}, 0 };
 void (*walkSeam)(const char* path);
 void (*workerSeam)(const char* name);
+// The QUARNEVIX_THREADS value named as refused last, so that it is named once.
+std::string threadsRefused;
 std::atomic<size_t> listingsRead{ 0 };
 std::atomic<size_t> mostBytes{ 0 };
 std::atomic<int> liveWorkers{ 0 };
 
 }  // namespace
 
-// The thread count asked for: by SetReadAhead, else by QUARNEVIX_THREADS; 0 when neither asks.
+// Says once on stderr that the QUARNEVIX_THREADS value asked is no count
+// the read-ahead takes, and that it is ignored; quoted in its visible form,
+// shortened, as the program quotes what it was given.
+static void NameThreadsRefused(const char* asked)
+{
+    if (threadsRefused == asked) return;
+    threadsRefused = asked;
+    int length = (int)strnlen(asked, MostThreadsQuoted + 1);
+    bool shortened = length > MostThreadsQuoted;
+    if (shortened) length = MostThreadsQuoted;
+    char shown[MostThreadsQuoted * DisplayBytesPerByte + 1];
+    if (WriteDisplayText(asked, length, shown, (int)sizeof(shown)) < 0) shown[0] = 0;
+    fprintf(stderr, "quarnevix: QUARNEVIX_THREADS=\"%s%s\" is not a count from 1 to %d; ignored\n", shown,
+            shortened ? "..." : "", (int)MostThreadsAsked);
+}
+
+// The thread count asked for: by SetReadAhead, else by QUARNEVIX_THREADS; 0
+// when neither asks, or the variable is no count from 1 to MostThreadsAsked.
 static int ThreadsAsked()
 {
     if (threadsWanted > 0) return threadsWanted;
     const char* asked = getenv("QUARNEVIX_THREADS");
-    if (asked && *asked) {
-        char* end;
-        long count = strtol(asked, &end, 10);
-        if (!*end && count >= 1 && count <= MostThreadsAsked) return (int)count;
-    }
+    if (!asked || !*asked) return 0;
+    char* end;
+    errno = 0;
+    long count = strtol(asked, &end, 10);
+    if (!*end && errno == 0 && count >= 1 && count <= MostThreadsAsked) return (int)count;
+    NameThreadsRefused(asked);
     return 0;
 }
 
@@ -1331,6 +1356,26 @@ void CloseWalkFolder(Listing* listing)
     }
     s->walk.resize(from);
     if (leftTheStart) EndSession();
+}
+
+void ForgetAheadListing(const char* path)
+{
+    Session* s = session;
+    if (!s || s->walk.empty()) return;
+    WalkFolder* top = &s->walk.back();
+    if (!top->node) return;   // read outside the tree: nothing of it was read ahead
+    UntakeAhead(s, top);
+    std::vector<Listing*>& freed = s->freed;
+    std::unique_lock<std::mutex> hold(s->lock);
+    DropClosed(s, freed);
+    // Let go of, it is no child any more: the walk reads it outside the tree.
+    Node* node = top->node;
+    for (int i = node->walkCursor; i < node->childCount; i++) {
+        Node* child = node->children[i];
+        if (child && NamesChild(s, node, path, child->name)) Drop(s, child);
+    }
+    hold.unlock();
+    FreeClosed(freed);
 }
 
 // ---- for tests ---------------------------------------------------------------------------

@@ -37,6 +37,11 @@ void StartReadAhead(const char* path);
 Listing* OpenWalkFolder(const char* path, int followLink);
 void CloseWalkFolder(Listing* listing);
 
+// The program itself changed the folder at path (a subfolder of the
+// folder the walk is in): whatever was read of it ahead is not given to
+// the walk, which reads it again itself.
+void ForgetAheadListing(const char* path);
+
 // For tests: waits until the workers have nothing left they may read now
 // (all read, or no room left); the count of listings the workers have read
 // since the program started; the most bytes the read-ahead held at once

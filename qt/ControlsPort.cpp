@@ -19,7 +19,9 @@ static ResultList* List()
     return app.window->resultList();
 }
 
-static int ListAppend(const char* text, int length) { return List()->append(text, length); }
+static int ListAppend(const char* text, int length, const LineFolder* origin) { return List()->append(text, length, origin); }
+static int ListFolder(int index, LineFolder* origin) { return List()->origin(index, origin) ? 1 : 0; }
+static void ListSetFolders(int index, uint32_t folders) { List()->setFolders(index, folders); }
 static int ListCount() { return List()->count(); }
 static int ListTextLength(int index) { return List()->textLength(index); }
 static int ListText(int index, char* buffer, int size) { return List()->text(index, buffer, size); }
@@ -57,6 +59,8 @@ static void PostFolderText(int passes)
 }
 
 static void PostCommand(unsigned id, int arg) { app.window->postCommand(id, NotifyClicked, arg); }
+// The window shows what the work met in its list and status line; nothing more is said.
+static void TellOutcome(const Outcome*) {}
 
 static int HistoryFind(const char* text) { return Combo()->findBytes(QByteArray(text)); }
 static void HistoryInsert(int index, const char* text) { Combo()->insertBytes(index, QByteArray(text)); }

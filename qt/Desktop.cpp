@@ -21,9 +21,9 @@ QUrl FileUrl(const QByteArray& path)
     return QUrl::fromEncoded(FileUriBytes(path));
 }
 
-void OpenWithDesktop(const QByteArray& path)
+bool OpenWithDesktop(const QByteArray& path)
 {
-    QDesktopServices::openUrl(FileUrl(path));
+    return QDesktopServices::openUrl(FileUrl(path));
 }
 
 // The folder that holds path; "/" for a folder right below the root.
@@ -33,11 +33,11 @@ static QByteArray ParentOf(const QByteArray& path)
     return slash > 0 ? path.left(slash) : QByteArray("/");
 }
 
-void RevealInFileManager(const QByteArray& path)
+void RevealInFileManager(const QByteArray& path, const std::function<void()>& notOpened)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        OpenWithDesktop(ParentOf(path));
+        if (!OpenWithDesktop(ParentOf(path))) notOpened();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
@@ -45,8 +45,8 @@ void RevealInFileManager(const QByteArray& path)
     call << QStringList(QString::fromLatin1(FileUrl(path).toEncoded())) << QString();
     // Asked without waiting: a file manager that starts slowly does not hold the window.
     QDBusPendingCallWatcher* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* done) {
-        if (done->isError()) OpenWithDesktop(ParentOf(path));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path, notOpened](QDBusPendingCallWatcher* done) {
+        if (done->isError() && !OpenWithDesktop(ParentOf(path))) notOpened();
         done->deleteLater();
     });
 }
@@ -64,12 +64,18 @@ void SetClipboardBytes(const char* text, int length, const QList<QByteArray>& pa
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-QString HelpIndexPath()
+QString ProgramDataPath(const QString& relative)
 {
     QString programFolder = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : { programFolder + "/help/index.html",
-                                      programFolder + "/../share/quarnevix/help/index.html" }) {
-        if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath();
+    for (const QString& candidate : { programFolder + "/" + relative,
+                                      programFolder + "/../share/quarnevix/" + relative }) {
+        if (QFileInfo::exists(candidate)) return QFileInfo(candidate).canonicalFilePath();
     }
     return QString();
+}
+
+QString HelpIndexPath()
+{
+    QString index = ProgramDataPath("help/index.html");
+    return QFileInfo(index).isFile() ? index : QString();
 }

@@ -4,17 +4,20 @@
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
+#include <functional>
 
 // A file URL for a path's exact bytes: bytes that are not UTF-8 stay
 // percent-encoded as they are.
 QUrl FileUrl(const QByteArray& path);
 
-// Opens a folder with the desktop's default handler.
-void OpenWithDesktop(const QByteArray& path);
+// Opens a folder with the desktop's default handler; false when nothing
+// could be started to open it (no xdg-open, no file manager).
+bool OpenWithDesktop(const QByteArray& path);
 
 // Shows the folder selected in the file manager (org.freedesktop.FileManager1
 // ShowItems); where no file manager answers, opens its parent folder instead.
-void RevealInFileManager(const QByteArray& path);
+// notOpened is called, later, when neither could be done.
+void RevealInFileManager(const QByteArray& path, const std::function<void()>& notOpened);
 
 // The file URL of a path's exact bytes, percent-encoded: every byte but
 // ASCII letters, digits, "-._~" and '/' as %XX.
@@ -24,6 +27,10 @@ QByteArray FileUriBytes(const QByteArray& path);
 // are any, the folders' exact paths as text/uri-list.
 void SetClipboardBytes(const char* text, int length, const QList<QByteArray>& paths);
 
-// The help pages' first page: beside the program, else in the installed
-// share folder; empty when neither is there.
+// A file or folder of the program's own, relative to the program's data: in
+// the program's folder (a build, or a portable copy), else in the installed
+// share folder; empty when neither holds it.
+QString ProgramDataPath(const QString& relative);
+
+// The help pages' first page, by ProgramDataPath; empty when it is not there.
 QString HelpIndexPath();

@@ -1,5 +1,4 @@
 #include "MainWindow.h"
-#include "AppState.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
 #include "ResultListAccessible.h"
@@ -14,6 +13,7 @@
 #include "../core/Settings.h"
 #include "../core/Texts.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
@@ -35,7 +36,9 @@
 enum {
     MarkSide = 12,              // the check boxes' mark, as on Win32, in pixels
     SmallestMarkSide = 8,       // what it may shrink to so that a caption fits
-    MarkSpacing = 2             // between the mark and its caption
+    MarkSpacing = 2,            // between the mark and its caption
+    HalfLightness = 128,        // a colour below it is a dark one
+    TipShade = 150              // how much darker than the window a tip made from its colours is
 };
 
 // A colour part of the way (0 to 1) from one colour to another.
@@ -147,27 +150,28 @@ protected:
 
 MainWindow::MainWindow()
 {
-    ResetWindowState();
     setWindowTitle(ProgramName);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
     // U from the application font's pixel height, as from the icon-title font.
-    app.fontUnit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
+    unit = FontUnitFromHeight(-QFontInfo(font()).pixelSize(), 1);
     ClientArea* area = new ClientArea;
     area->onResize = [this] { layoutControls(); };
     client = area;
     setCentralWidget(client);
     createControls();
     createMenus();
+    giveKeys();
 
     int width, height;
-    MinimumClientSize(app.fontUnit, &width, &height);
+    MinimumClientSize(unit, &width, &height);
     client->setMinimumSize(width, height);
-    DefaultClientSize(app.fontUnit, &width, &height);
+    DefaultClientSize(unit, &width, &height);
     resize(width, height + menuBar()->sizeHint().height());
     tipTimer.setSingleShot(true);
     tipTimer.setInterval(TipWaitsMs);
     connect(&tipTimer, &QTimer::timeout, this, [this] { showTipNow(); });
+    followPalette();
 }
 
 // Creates one control at its creation box, named by its id for tools and tests.
@@ -176,42 +180,47 @@ static Control* Place(Control* control, const ControlBox& box, const char* idNam
 {
     control->setGeometry(box.x, box.y, box.width, box.height);
     control->setObjectName(idName);
-    // No control is a tab stop; a click gives the focus.
-    if (control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches every control that takes the focus, as a click does.
+    if (control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::StrongFocus);
     return control;
 }
 
 void MainWindow::createControls()
 {
     ControlBox boxes[SlotCount];
-    CreationLayout(app.fontUnit, boxes);
+    CreationLayout(unit, boxes);
     // The folder box shows its edit field at a button's height; its list drops below.
-    boxes[SlotFolder].height = app.fontUnit + 8;
+    boxes[SlotFolder].height = unit + 8;
     combo = Place(new FolderCombo(client), boxes[SlotFolder], "IDC_FOLDER");
-    search = Place(new QPushButton(SearchCaption, client), boxes[SlotSearch], "IDC_SEARCH");
-    status = Place(new QLabel(NotYetText, client), boxes[SlotStatus], "IDC_STATUS");
+    search = Place(new QPushButton(texts.text(SearchText), client), boxes[SlotSearch], "IDC_SEARCH");
+    status = Place(new QLabel(texts.text(NotYetStatus), client), boxes[SlotStatus], "IDC_STATUS");
     status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     statusFont = status->font();
-    oneStage = Place(new OptionBox(OneStageCaption, client), boxes[SlotOneStage], "IDC_ONESTAGE");
-    dsktpIni = Place(new OptionBox(DsktpIniCaption, client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
+    oneStage = Place(new OptionBox(Translated("Texts", OneStageCaption), client), boxes[SlotOneStage], "IDC_ONESTAGE");
+    dsktpIni = Place(new OptionBox(Translated("Texts", DsktpIniCaption), client), boxes[SlotDsktpIni], "IDC_DSKTPINI");
     QStyle* boxStyle = new CheckBoxStyle;
     boxStyle->setParent(this);
     oneStage->setStyle(boxStyle);
     dsktpIni->setStyle(boxStyle);
-    remove = Place(new QPushButton(DeleteCaption, client), boxes[SlotDelete], "IDC_DELETE");
+    remove = Place(new QPushButton(texts.text(DeleteText), client), boxes[SlotDelete], "IDC_DELETE");
     remove->setEnabled(false);
+    // The Delete key does in the list what the button does.
+    remove->setToolTip(Translated(WindowContext, DeleteButtonTip));
     ResultListAccessible::install();
     list = Place(new ResultList(client), boxes[SlotList], "IDC_LIST");
+    // Tab goes through the controls as they stand: left to right, top to bottom.
+    QWidget* order[] = { combo, search, oneStage, dsktpIni, remove, list };
+    for (int i = 1; i < int(sizeof(order) / sizeof(order[0])); i++) setTabOrder(order[i - 1], order[i]);
 
     connect(search, &QPushButton::clicked, this, [this] { command(IDC_SEARCH); });
     connect(remove, &QPushButton::clicked, this, [this] { command(IDC_DELETE); });
     // A box changed by the user (a click, a key, an assistive tool's toggle);
     // one that only shows its option again is no command.
     connect(oneStage, &QCheckBox::toggled, this, [this](bool on) {
-        if (!app.showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
+        if (!showingOptions) command(IDC_ONESTAGE, NotifyClicked, on);
     });
     connect(dsktpIni, &QCheckBox::toggled, this, [this](bool on) {
-        if (!app.showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
+        if (!showingOptions) command(IDC_DSKTPINI, NotifyClicked, on);
     });
     combo->onListOpens = [this] { command(IDC_FOLDER, NotifyListOpens); };
     combo->onListCloses = [this] { command(IDC_FOLDER, NotifyListCloses); };
@@ -225,7 +234,7 @@ void MainWindow::createControls()
         if (held & Qt::LeftButton) buttons |= ListLeftButton;
         if (held & Qt::RightButton) buttons |= ListRightButton;
         ListMouseMove(buttons, hit);
-        if (app.tipRegistered && app.tipActive) tipTimer.start();
+        if (tipRegistered && tipActive) tipTimer.start();
     };
     list->onRightPress = [](unsigned) { ListRightPress(); };
     list->onContextMenu = [this](QPoint at) {
@@ -246,19 +255,19 @@ void MainWindow::createMenus()
     // stands blank in the menu bar.
     QMenuBar* bar = menuBar();
     QMenu* menus[MenuCount];
-    for (int index = 0; index < MenuCount; index++) menus[index] = bar->addMenu(menuTitles[index]);
+    for (int index = 0; index < MenuCount; index++) menus[index] = bar->addMenu(Translated("Menus", menuTitles[index]));
     for (int i = 0; i < menuItemCount; i++) {
         const MenuItem& item = menuItems[i];
         if (!item.text) {
             menus[item.menu]->addSeparator();
             continue;
         }
-        QAction* action = menus[item.menu]->addAction(item.text);
+        QAction* action = menus[item.menu]->addAction(Translated("Menus", item.text));
         action->setData(item.id);
         action->setCheckable(item.tickable != 0);
         actions.append(action);
         const unsigned id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, app.rightButtonChose ? 1 : 0); });
+        connect(action, &QAction::triggered, this, [this, id] { command(id, NotifyClicked, rightButtonChose ? 1 : 0); });
     }
     listMenu = menus[ListMenu];
     for (int index = 0; index < MenuCount; index++) {
@@ -268,10 +277,26 @@ void MainWindow::createMenus()
     }
 }
 
-// The layout unit U, in pixels.
-int MainWindow::fontUnit() const
+// The desktop's keys beside the program's own, each shown on its menu item.
+// F1 gives Help anywhere in the window. Ctrl+Q closes the window as its
+// close box does, so that long work stops first; its item, Exit, gives the
+// program's own command. Ctrl+A and Ctrl+C stay the list's own keys: their
+// items show them, and take them only while their menu is open.
+void MainWindow::giveKeys()
 {
-    return app.fontUnit;
+    const QKeySequence quitKey(Qt::CTRL | Qt::Key_Q);
+    action(IDM_HELP)->setShortcut(QKeySequence(Qt::Key_F1));
+    const struct {
+        unsigned id;
+        QKeySequence key;
+    } shown[] = { { IDM_EXIT, quitKey }, { IDM_SELALL, QKeySequence(Qt::CTRL | Qt::Key_A) },
+                  { IDM_COPY, QKeySequence(Qt::CTRL | Qt::Key_C) } };
+    for (const auto& item : shown) {
+        action(item.id)->setShortcut(item.key);
+        action(item.id)->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QShortcut* quit = new QShortcut(quitKey, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 QAction* MainWindow::action(unsigned id) const
@@ -283,12 +308,12 @@ QAction* MainWindow::action(unsigned id) const
 
 void MainWindow::setStatusText(const char* text)
 {
-    if (app.statusHeld) {
-        app.heldStatus = text;
-        app.hasHeldStatus = true;
+    if (statusHeld) {
+        heldStatus = QString::fromUtf8(text);
+        hasHeldStatus = true;
         return;
     }
-    showStatus(QString::fromLocal8Bit(text));
+    showStatus(QString::fromUtf8(text));
 }
 
 namespace {
@@ -324,16 +349,16 @@ void MainWindow::showStatus(const QString& text)
 
 void MainWindow::holdPainting()
 {
-    app.statusHeld = true;
+    statusHeld = true;
     list->holdPainting(true);
 }
 
 void MainWindow::releasePainting(bool withScrollBars)
 {
-    app.statusHeld = false;
-    if (app.hasHeldStatus) {
-        showStatus(QString::fromLocal8Bit(app.heldStatus));
-        app.hasHeldStatus = false;
+    statusHeld = false;
+    if (hasHeldStatus) {
+        showStatus(heldStatus);
+        hasHeldStatus = false;
     }
     status->repaint();
     if (withScrollBars) list->holdPainting(false);
@@ -342,35 +367,54 @@ void MainWindow::releasePainting(bool withScrollBars)
 
 void MainWindow::setTip(int index, const QByteArray& text)
 {
-    app.tipLineText = text;
-    app.tipLine = index;
-    app.tipRegistered = true;
+    tipLineText = text;
+    tipLine = index;
+    tipRegistered = true;
 }
 
 void MainWindow::removeTip()
 {
-    app.tipRegistered = false;
-    tipTimer.stop();
-    QToolTip::hideText();
+    tipRegistered = false;
+    hideTip();
 }
 
 void MainWindow::activateTip(bool on)
 {
-    app.tipActive = on;
-    if (!on) {
-        tipTimer.stop();
-        QToolTip::hideText();
-    }
+    tipActive = on;
+    if (!on) hideTip();
 }
 
-// Shows the tip of the line last registered while the pointer rests on the list.
+// Shows the tip of the line last registered while the pointer rests on the
+// list, and no menu or list is open above it.
 void MainWindow::showTipNow()
 {
-    if (!app.tipRegistered || !app.tipActive || !list->underMouse()) return;
+    if (!tipRegistered || !tipActive || !list->underMouse() || QApplication::activePopupWidget()) return;
     // The tip belongs to its line's rectangle: on a new line it moves there,
     // also when its text is the same as the last line's.
-    QToolTip::showText(QCursor::pos(), QString::fromUtf8(app.tipLineText), list->viewport(), list->lineRect(app.tipLine),
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8(tipLineText), list->viewport(), list->lineRect(tipLine),
                        TipShowsMs);
+}
+
+// Takes the tip on the screen away, and the one about to come.
+void MainWindow::hideTip()
+{
+    tipTimer.stop();
+    QToolTip::hideText();
+}
+
+// The tips' colours: the palette's tooltip colours, unless they are a light
+// tip's in a dark palette (a theme that leaves Qt's pale yellow in place);
+// then a shade of the window's own.
+void MainWindow::followPalette()
+{
+    const QPalette colours = palette();
+    QPalette tip = colours;
+    const QColor window = colours.color(QPalette::Window);
+    if (window.lightness() < HalfLightness && colours.color(QPalette::ToolTipBase).lightness() >= HalfLightness) {
+        tip.setColor(QPalette::ToolTipBase, window.darker(TipShade));
+        tip.setColor(QPalette::ToolTipText, colours.color(QPalette::WindowText));
+    }
+    QToolTip::setPalette(tip);
 }
 
 void MainWindow::applyTopMost(bool on)
@@ -391,17 +435,17 @@ void MainWindow::applyTopMost(bool on)
 
 void MainWindow::showOptionBoxes(bool dsktpIniOn, bool oneStageOn)
 {
-    app.showingOptions = true;
+    showingOptions = true;
     dsktpIni->setChecked(dsktpIniOn);
     oneStage->setChecked(oneStageOn);
-    app.showingOptions = false;
+    showingOptions = false;
 }
 
 void MainWindow::layoutControls()
 {
     if (!list) return;   // a size change while the window is being built
     ResizeLayout layout;
-    ComputeResizeLayout(app.fontUnit, (unsigned)client->width(), (unsigned)client->height(), &layout);
+    ComputeResizeLayout(unit, (unsigned)client->width(), (unsigned)client->height(), &layout);
     combo->setGeometry(combo->x(), combo->y(), layout.folderWidth, combo->height());
     search->move(layout.searchX, layout.searchY);
     remove->move(layout.deleteX, layout.deleteY);
@@ -414,9 +458,14 @@ void MainWindow::layoutControls()
 // 1 once after a close was refused during long work.
 bool MainWindow::takeCloseRequest()
 {
-    bool requested = app.closeRequested;
-    app.closeRequested = false;
+    bool requested = closeRequested;
+    closeRequested = false;
     return requested;
+}
+
+void MainWindow::reportNotOpened()
+{
+    setStatusText(Translated(WindowContext, NothingOpensText).toUtf8().constData());
 }
 
 // Saves the settings and lets the window close, unless long work runs.
@@ -425,7 +474,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // During long work the request is refused and stops the work; it is
     // carried out once the work has unwound.
     if (!AdmitClose()) {
-        app.closeRequested = true;
+        closeRequested = true;
         event->ignore();
         return;
     }
@@ -435,9 +484,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // Grays and ticks the items of the menu that opens as the core's menu table
 // says: the Edit items on an empty list, the Set'g options by their state.
+// The times tip goes: it would stand over the menu.
 void MainWindow::prepareMenu(int menu)
 {
-    app.rightButtonChose = false;
+    hideTip();
+    rightButtonChose = false;
     PrepareMenu(menu);
     int count;
     const MenuItem* items = MenuItemsOf(menu, &count);
@@ -454,9 +505,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (qobject_cast<QMenu*>(watched)) {
         if (event->type() == QEvent::MouseButtonRelease)
-            app.rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            rightButtonChose = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
         else if (event->type() == QEvent::KeyPress)
-            app.rightButtonChose = false;
+            rightButtonChose = false;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -493,11 +544,13 @@ void MainWindow::postCommand(unsigned id, int code, int arg)
     QTimer::singleShot(0, this, [this, id, code, arg] { command(id, code, arg); });
 }
 
-// The list has the focus whenever the window becomes active.
+// The list has the focus whenever the window becomes active; the tips
+// follow a new palette.
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) list->setFocus();
+    if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
 // Records the rectangle, pulling it back onto the screens first.

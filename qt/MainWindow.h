@@ -1,6 +1,7 @@
 // The main window of the Linux program: the seven controls in the layout
 // unit's geometry, the menus, the times tip, and the window's own events.
 #pragma once
+#include "Language.h"
 #include <QByteArray>
 #include <QFont>
 #include <QIcon>
@@ -29,7 +30,9 @@ public:
     QLabel* statusLabel() const { return status; }
     QMenu* contextMenu() const { return listMenu; }
     QAction* action(unsigned id) const;
-    int fontUnit() const;
+    int fontUnit() const { return unit; }
+    // The window's texts in the user's language, for the core.
+    const Language* language() const { return &texts; }
 
     // A command as a control or menu item gives it: through the busy gate,
     // then the core's command table. arg: a check box's state, or 1 when the
@@ -66,6 +69,9 @@ public:
     // Set while long work runs and a close request waits for it to unwind.
     bool takeCloseRequest();
 
+    // Tells the user that nothing on the desktop could open a folder.
+    void reportNotOpened();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,12 +84,18 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void giveKeys();
     void layoutControls();
     void trackWindowRect(bool moved);
     int captionHalf() const;
     void prepareMenu(int menu);
     void showTipNow();
+    void hideTip();
+    void followPalette();
     void showStatus(const QString& text);
+
+    WindowLanguage texts;       // first: the controls are made in its words
+    int unit = 0;               // the layout unit U, in pixels
 
     FolderCombo* combo = nullptr;
     QPushButton* search = nullptr;
@@ -96,5 +108,19 @@ private:
     QMenu* listMenu = nullptr;
     QList<QAction*> actions;
     QFont statusFont;           // the status line's own font; a text too wide is drawn smaller
+    bool statusHeld = false;    // long work holds the status text back,
+    QString heldStatus;         // this one, when it has one
+    bool hasHeldStatus = false;
+
     QTimer tipTimer;
+    QByteArray tipLineText;     // the times tip's text, for line tipLine
+    int tipLine = -1;
+    bool tipRegistered = false;
+    bool tipActive = true;
+
+    bool showingOptions = false;    // the check boxes are being set, not clicked
+    bool closeRequested = false;    // a close refused during long work, carried out after it
+    int clampDepth = 0;             // pulls onto the screens running, nested through their own moves
+    bool rightButtonChose = false;  // the right button chose the menu item
+    QSize storedOuterSize;          // the stored size, until the frame's size is known
 };

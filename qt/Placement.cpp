@@ -34,11 +34,11 @@ void MainWindow::showAtStoredRect()
     const QVector<PlaceScreen> screens = Screens();
     PlaceRect shown;
     StoredWindowPlace(&stored, screens.constData(), int(screens.size()), captionHalf(), &shown);
-    app.storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
+    storedOuterSize = QSize(shown.right - shown.left, shown.bottom - shown.top);
     // Kept as shown, also where no move or resize follows (no window manager).
     KeepWindowRect(shown.left, shown.top, shown.right, shown.bottom);
     move(shown.left, shown.top);
-    resize(app.storedOuterSize);
+    resize(storedOuterSize);
     show();
 }
 
@@ -59,25 +59,25 @@ void MainWindow::trackWindowRect(bool moved)
     // The stored size is the outer one, frame included: once the window
     // manager's frame is known, the client size is made smaller by it, so
     // that the window does not grow by its frame from run to run.
-    if (app.storedOuterSize.isValid()) {
+    if (storedOuterSize.isValid()) {
         QSize frameExtra = outer.size() - size();
         if (!frameExtra.isNull()) {
-            resize(app.storedOuterSize - frameExtra);
-            app.storedOuterSize = QSize();
+            resize(storedOuterSize - frameExtra);
+            storedOuterSize = QSize();
             outer = frameGeometry();
             // The frame came round the window where it was shown: that
             // place is checked again as a move is.
             moved = true;
         }
     }
-    if (moved && app.clampDepth < 2) {
+    if (moved && clampDepth < 2) {
         const PlaceRect r = { outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height() };
         const QVector<PlaceScreen> screens = Screens();
         int32_t left, top;
         if (PullOntoScreens(&r, screens.constData(), int(screens.size()), captionHalf(), &left, &top)) {
-            app.clampDepth++;
+            clampDepth++;
             move(left, top);
-            app.clampDepth--;
+            clampDepth--;
             outer = frameGeometry();
         }
     }

@@ -97,6 +97,7 @@ ResultList::~ResultList()
     m_caret = -1;
     std::free(m_arena);
     std::free(m_lines);
+    std::free(m_folders);
 }
 
 // Makes room for one more line of length bytes; false when there is none.
@@ -108,6 +109,9 @@ bool ResultList::reserveLine(int length)
         void* lines = std::realloc(m_lines, sizeof(Line) * capacity);
         if (!lines) return false;
         m_lines = static_cast<Line*>(lines);
+        void* origins = std::realloc(m_folders, sizeof(LineFolder) * capacity);
+        if (!origins) return false;
+        m_folders = static_cast<LineFolder*>(origins);
         m_lineCapacity = int(capacity);
     }
     quint64 needed = quint64(m_arenaUsed) + quint64(length);
@@ -123,10 +127,11 @@ bool ResultList::reserveLine(int length)
 }
 
 // Appends a line at the end; its index, or -1 when it cannot be added.
-int ResultList::append(const char* text, int length)
+int ResultList::append(const char* text, int length, const LineFolder* origin)
 {
     if (length < 0 || (!text && length > 0) || m_count >= MaxLines) return -1;
     if (!reserveLine(length)) return -1;
+    m_folders[m_count] = origin ? *origin : LineFolder();
     Line& line = m_lines[m_count];
     line.offset = m_arenaUsed;
     line.length = quint32(length);
@@ -155,6 +160,20 @@ int ResultList::textLength(int index) const
 {
     if (index < 0 || index >= m_count) return -1;
     return int(m_lines[index].length);
+}
+
+// Where the line's folder stood, as appended; false when there is no such line.
+bool ResultList::origin(int index, LineFolder* out) const
+{
+    if (index < 0 || index >= m_count) return false;
+    *out = m_folders[index];
+    return true;
+}
+
+// The line stands for this many folders now.
+void ResultList::setFolders(int index, quint32 folders)
+{
+    if (index >= 0 && index < m_count) m_folders[index].folders = folders;
 }
 
 // Copies the line's bytes and a NUL into buffer; the length, or -1 when
@@ -190,10 +209,13 @@ void ResultList::releaseSpareStorage()
 {
     if (m_lineCapacity > MinLineCapacity && m_count < m_lineCapacity / SpareFactor) {
         int capacity = qMax(int(MinLineCapacity), m_count * 2);
-        if (void* lines = std::realloc(m_lines, sizeof(Line) * size_t(capacity))) {
-            m_lines = static_cast<Line*>(lines);
-            m_lineCapacity = capacity;
-        }
+        void* lines = std::realloc(m_lines, sizeof(Line) * size_t(capacity));
+        if (lines) m_lines = static_cast<Line*>(lines);
+        void* origins = std::realloc(m_folders, sizeof(LineFolder) * size_t(capacity));
+        if (origins) m_folders = static_cast<LineFolder*>(origins);
+        // An array that could not shrink keeps its larger size: the two hold
+        // capacity lines as soon as either shrank.
+        if (lines || origins) m_lineCapacity = capacity;
     }
     if (m_arenaCapacity > MinArenaBytes && m_arenaUsed < m_arenaCapacity / SpareFactor) {
         quint32 capacity = qMax(quint32(MinArenaBytes), m_arenaUsed * 2);
@@ -211,6 +233,7 @@ int ResultList::remove(int index)
     const Line gone = m_lines[index];
     if (gone.selected) m_selectedCount--;
     std::memmove(m_lines + index, m_lines + index + 1, sizeof(Line) * size_t(m_count - index - 1));
+    std::memmove(m_folders + index, m_folders + index + 1, sizeof(LineFolder) * size_t(m_count - index - 1));
     m_count--;
     if (index == m_count) {
         // The last line's bytes end the arena: they go, and so does any
@@ -246,8 +269,10 @@ void ResultList::clear()
 {
     std::free(m_arena);
     std::free(m_lines);
+    std::free(m_folders);
     m_arena = nullptr;
     m_lines = nullptr;
+    m_folders = nullptr;
     m_arenaUsed = m_arenaCapacity = m_wasteBytes = 0;
     m_count = m_lineCapacity = m_selectedCount = 0;
     m_caret = -1;

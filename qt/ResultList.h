@@ -9,6 +9,7 @@
 #pragma once
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include "../core/Port.h"
 #include <functional>
 
 
@@ -26,7 +27,10 @@ public:
     // Lines. Texts are bytes (paths need not be valid UTF-8) and are shown
     // in their visible form (core/DisplayText.h); every index is a line
     // index, 0 at the top.
-    int append(const char* text, int length);
+    // A line keeps where its folder stood (core/Port.h) beside its text.
+    int append(const char* text, int length, const LineFolder* origin = nullptr);
+    bool origin(int index, LineFolder* out) const;
+    void setFolders(int index, quint32 folders);
     int count() const;
     int textLength(int index) const;
     int text(int index, char* buffer, int size) const;
@@ -111,6 +115,7 @@ private:
     quint32 m_arenaCapacity = 0;
     quint32 m_wasteBytes = 0;
     Line* m_lines = nullptr;
+    LineFolder* m_folders = nullptr;    // beside m_lines, of the same capacity
     int m_count = 0;
     int m_lineCapacity = 0;
     int m_selectedCount = 0;

@@ -54,16 +54,17 @@ static int WriteAll(int fd, const uint8_t* data, int size)
     return 1;
 }
 
-int ReadSettingsFile(uint8_t* buffer, int size)
+// Reads up to size bytes of the file at path; negative when it can't be opened.
+static int ReadFileAt(const QByteArray& path, uint8_t* buffer, int size)
 {
-    if (app.settingsPath.isEmpty()) return -1;
+    if (path.isEmpty()) return -1;
     // Only a regular file is read, through a link or not: a FIFO, a device
     // or a folder counts as no file and is never opened, so that nothing can
     // block; the open itself does not wait either, should one appear there
     // in between.
     struct stat st;
-    if (stat(app.settingsPath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    int fd = open(app.settingsPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -100,7 +101,10 @@ static void MakeSettingsFolder()
 // it is never empty on the way.
 static void RewriteInPlace(int fd, const uint8_t* data, int size)
 {
-    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data, size)) ftruncate(fd, size);
+    if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, data, size)) return;
+    // A file that can't be cut keeps its old tail behind the new bytes; the
+    // history's reader takes what it can of it.
+    if (ftruncate(fd, size) != 0) return;
 }
 
 // Writes the file at path whole: a new file beside it, then renamed over
@@ -139,19 +143,20 @@ static int WriteWhole(const char* path, int exists, const uint8_t* data, int siz
     return 1;
 }
 
-int WriteSettingsFile(const uint8_t* data, int size)
+// Writes the file at path whole; 0 when it can't be opened for writing.
+static int WriteFileAt(const QByteArray& path, const uint8_t* data, int size)
 {
-    if (app.settingsPath.isEmpty()) return 0;
+    if (path.isEmpty()) return 0;
     // A link the user made stays: the file it leads to is written, and a
     // link that leads nowhere makes no file.
     char target[PATH_MAX];
     struct stat st;
-    int isLink = lstat(app.settingsPath.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    int isLink = lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
     if (isLink) {
-        if (!realpath(app.settingsPath.constData(), target)) return 0;
+        if (!realpath(path.constData(), target)) return 0;
     } else {
-        if ((size_t)app.settingsPath.size() >= sizeof(target)) return 0;
-        memcpy(target, app.settingsPath.constData(), (size_t)app.settingsPath.size() + 1);
+        if ((size_t)path.size() >= sizeof(target)) return 0;
+        memcpy(target, path.constData(), (size_t)path.size() + 1);
     }
     int exists = stat(target, &st) == 0;
     // A FIFO, a device or a folder in its place is left alone.
@@ -161,4 +166,31 @@ int WriteSettingsFile(const uint8_t* data, int size)
         MakeSettingsFolder();
     }
     return WriteWhole(target, exists, data, size);
+}
+
+int ReadSettingsFile(uint8_t* buffer, int size)
+{
+    return ReadFileAt(app.settingsPath, buffer, size);
+}
+
+int WriteSettingsFile(const uint8_t* data, int size)
+{
+    return WriteFileAt(app.settingsPath, data, size);
+}
+
+QByteArray JunkFilePath()
+{
+    const QByteArray settings = app.settingsPath;
+    if (!settings.endsWith(".qnf")) return QByteArray();
+    return settings.left(settings.size() - 1) + "j";
+}
+
+int ReadJunkFile(uint8_t* buffer, int size)
+{
+    return ReadFileAt(JunkFilePath(), buffer, size);
+}
+
+int WriteJunkFile(const uint8_t* data, int size)
+{
+    return WriteFileAt(JunkFilePath(), data, size);
 }

@@ -20,3 +20,11 @@ int ReadSettingsFile(uint8_t* buffer, int size);
 // Writes the file whole; 0 when it can't be opened for writing, and then it
 // is left as it was.
 int WriteSettingsFile(const uint8_t* data, int size);
+
+// The junk list's file beside the settings file: its name with "qnj" for
+// "qnf" (Quarnevix.qnj); empty when there is no settings file's place.
+QByteArray JunkFilePath();
+
+// The junk list's file, read and written as the settings file is.
+int ReadJunkFile(uint8_t* buffer, int size);
+int WriteJunkFile(const uint8_t* data, int size);

@@ -10,6 +10,7 @@
 #include "../core/LongWork.h"
 #include "../core/Settings.h"
 #include "../core/Startup.h"
+#include "../core/Texts.h"
 #include "Version.h"     // written by the build (core/Version.h.in)
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -52,7 +53,7 @@ static int Answer(const ParsedArguments& parsed)
         fputs(usage, stdout);
         return 0;
     case PrintVersion:
-        printf("quarnevix %s\n", APP_VERSION_TEXT);
+        printf("quarnevix %s\n%s", APP_VERSION_TEXT, VersionNotice);
         return 0;
     case BadArguments:
         if (parsed.offending[0] == '-') fprintf(stderr, "quarnevix: unrecognized option '%s'\n", parsed.offending);

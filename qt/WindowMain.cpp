@@ -1,6 +1,7 @@
 // The window program, a module the Linux program loads when a window is
 // wanted: quarnevix [FOLDER]. Reads the settings, shows the window and
 // searches FOLDER at once when it names a folder.
+#include "Language.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "../posix/WindowModule.h"
@@ -16,6 +17,7 @@ extern "C" __attribute__((visibility("default"))) int QuarnevixWindowMain(int ar
     // The desktop entry the window belongs to: Wayland compositors take the
     // window's icon and name from it.
     QGuiApplication::setDesktopFileName(APP_ID);
+    InstallTranslations();
     MainWindow window;
     int searchFolder = 0;
     answered = StartProgram(argc, argv, &window, &searchFolder);

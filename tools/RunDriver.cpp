@@ -1,10 +1,12 @@
 // Runs the Linux program on a folder as tools/run.sh shows it: the start-up
 // and the search exactly as the program does them, then the status line and
-// the found folders printed, the window saved as a picture and closed.
+// the found folders printed, the window made tall enough to show every line
+// (up to a screenful), saved as a picture and closed.
 //
 //   qx_run [--stay] FOLDER SCREENSHOT.png
 //
 // With --stay the window stays open until it is closed.
+#include "../qt/Language.h"
 #include "../qt/MainWindow.h"
 #include "../qt/ResultList.h"
 #include "../qt/Startup.h"
@@ -14,6 +16,11 @@
 #include <stdio.h>
 #include <string.h>
 #include <vector>
+
+enum {
+    MostGrowth = 800,           // pixels the window may grow by at once to show its lines
+    GrowPasses = 3
+};
 
 int main(int argc, char** argv)
 {
@@ -28,6 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    InstallTranslations();
     MainWindow window;
     char* programArgs[] = { argv[0], argv[1], nullptr };
     int searchFolder = 0;
@@ -41,6 +49,14 @@ int main(int argc, char** argv)
 
     printf("status: %s\n", window.statusLabel()->text().toLocal8Bit().constData());
     ResultList* list = window.resultList();
+    // Grown until every line shows: the first size change also lets the
+    // window take its frame into account, which may take back some height.
+    for (int pass = 0; pass < GrowPasses && list->count() > 0; pass++) {
+        const int shortBy = list->lineRect(0).height() * list->count() - list->viewport()->height();
+        if (shortBy <= 0) break;
+        window.resize(window.width(), window.height() + qMin(shortBy, int(MostGrowth)));
+        QApplication::processEvents();
+    }
     std::vector<char> line(8192);
     for (int i = 0; i < list->count(); i++) {
         list->text(i, line.data(), (int)line.size());

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what building and testing need on Debian 12, where it is missing.
 #
-#   tools/setup.sh linux     the Linux program: CMake, g++ and Qt 6
+#   tools/setup.sh linux     the Linux program: CMake, g++, Qt 6 and Qt's
+#                            translation tools (lrelease and its CMake part)
 #   tools/setup.sh windows   the Win32 program under Wine: MinGW-w64, Wine with
 #                            its 32-bit part, a virtual display, the help compiler
 #   tools/setup.sh package   what tools/package.sh needs besides: git for the
@@ -19,7 +20,10 @@
 #                            state (wmctrl); for the package's checks lintian,
 #                            appstreamcli and rsvg-convert; Qt's GTK platform
 #                            theme, for the window in a GTK dark theme;
-#                            trash-cli to read the trash back
+#                            trash-cli to read the trash back; a Japanese
+#                            font and Qt's own translations, for the window
+#                            in Japanese; hardening-check (devscripts) and
+#                            bash-completion, for the package's checks
 #
 # QUARNEVIX_SETUP_EXTRA names further packages.
 set -e
@@ -35,6 +39,8 @@ linux() {
     want "$(has cmake)" cmake
     want "$(has g++)" g++
     want "$(installed qt6-base-dev)" qt6-base-dev
+    want "$(installed qt6-tools-dev)" qt6-tools-dev
+    want "[ -x /usr/lib/qt6/bin/lrelease ]" qt6-l10n-tools
 }
 
 windows() {
@@ -98,6 +104,10 @@ tests() {
     want "$(has import) && $(has compare) && $(has identify)" imagemagick
     want "[ -f /usr/lib/$(uname -m)-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so ]" qt6-gtk-platformtheme
     want "$(has trash-list) && $(has trash-restore)" trash-cli
+    want "fc-list :lang=ja | grep -q ." fonts-ipafont-gothic
+    want "[ -f /usr/share/qt6/translations/qtbase_ja.qm ]" qt6-translations-l10n
+    want "$(has hardening-check)" devscripts
+    want "[ -f /usr/share/bash-completion/bash_completion ]" bash-completion
 }
 
 # The Japanese UTF-8 locale, in which Wine runs the window tests of the

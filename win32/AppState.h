@@ -5,41 +5,57 @@
 #include <commctrl.h>
 #include "../core/Commands.h"
 #include "../core/CoreState.h"
+#include "../core/Texts.h"
 #include "../res/resource.h"
+#include "WideText.h"
 
 // Private messages; both lie above 0x8000, so the outer loop lets ordinary
 // messages overtake them.
 #define WM_PLACEPOPUP    0x8002
 #define WM_SETFOLDERTEXT 0x800A
 
+// The main window's class and title.
+inline constexpr WCHAR ProgramClassName[] = L"" PROGRAM_NAME;
+
 enum {
+    // The limits of texts as the ANSI code page counts them (WideText.h):
+    // what the program held before its texts were Unicode, so that every
+    // text it keeps fits where it fitted then.
     PathLimit = Win32PathLimit,         // longest path the search enters
     PathBufferSize = Win32PathLimit + 4,// the path, then "\*" and two zero bytes
     FolderTextLimit = Win32FolderTextLimit, // texts read from controls, with their zero byte
-    ExePathSize = MAX_PATH,
-    // A folder's path with a separator and a name of up to 12 bytes behind
-    // it, or its parent's with the same.
-    DeletionPathSize = Win32PathLimit + 14,
+    // The same limits in the core's UTF-8 bytes: every byte the code page
+    // counts stands for at least one UTF-16 unit.
+    Utf8PathLimit = Win32PathLimit * Utf8BytesPerUnit,
+    Utf8FolderTextSize = (Win32FolderTextLimit - 1) * Utf8BytesPerUnit + 1,
+    // A folder's path in UTF-16 with a separator and a name of up to 12
+    // units behind it, or its parent's with the same; and a name.
+    WidePathSize = Utf8PathLimit + 16,
+    EntryNameSize = MAX_PATH * Utf8BytesPerUnit,
     NoHoverLine = Win32NoHoverLine,
     StatusFontCount = 32                // smaller UI fonts kept for the status line, one per height
 };
-static_assert((int)PathBufferSize <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
+static_assert((int)Utf8PathLimit + 4 <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
 
 struct AppState : CoreState {
-    WIN32_FIND_DATAA findData;  // the entry the folder listing delivered last
+    WIN32_FIND_DATAW findData;  // the entry the folder listing delivered last
+    char entryName[EntryNameSize];  // its name, as the core reads it
     int firstEntryPending;      // the listing just opened has its first entry in findData
-    HGLOBAL clipboardBlock;     // the block being filled for the clipboard
+    WCHAR widePath[WidePathSize];   // a path of the core's, for the file call at hand
 
     const char* deletionPath;   // the folder being deleted, as its line names it
-    int deletionLength;
-    char deletionFile[DeletionPathSize];   // the file set aside: where it was in the folder,
-    char deletionAside[DeletionPathSize];  // and where it is beside the folder; empty: none
+    WCHAR deletionWide[WidePathSize];   // the same, for the file calls
+    int deletionLength;         // in UTF-16 units
+    WCHAR deletionFile[WidePathSize];   // the file set aside: where it was in the folder,
+    WCHAR deletionAside[WidePathSize];  // and where it is beside the folder; empty: none
 
     UINT menuTrack;             // bits 0-15 highlighted item id, bit 16 right button seen
     int clampDepth;             // clamps running, nested through their own moves
 
     HWND tooltipWnd;
-    TOOLINFOA toolInfo;
+    TOOLINFOW toolInfo;
+    WCHAR toolText[TipTextSize];        // the tip's text as the tool holds it
+    WCHAR dialogStart[MAX_PATH];        // the folder the folder dialog is asked to select
 
     HWND mainWnd;
     HWND folderCombo;
@@ -63,3 +79,11 @@ struct AppState : CoreState {
 };
 
 extern AppState app;
+
+// 1 when a text of units UTF-16 units fits the folder text: its code-page
+// form takes at most 259 bytes, as every folder text did before the texts
+// were Unicode, and still does in the settings file.
+inline int FitsFolderText(const WCHAR* text, int units)
+{
+    return units < FolderTextLimit && FitsCodePage(text, units, FolderTextLimit - 1);
+}

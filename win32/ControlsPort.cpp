@@ -1,6 +1,7 @@
 // The controls as the core sees them on Win32: the result list box, the
 // folder combo box and its history, the status line, the two buttons and
-// check boxes, the z-order and the times tip.
+// check boxes, the z-order and the times tip. The controls hold UTF-16
+// texts, the core's are UTF-8 (WideText.h).
 #include "AppState.h"
 #include "LongWorkPort.h"
 #include "MainWindow.h"
@@ -10,44 +11,98 @@
 #include "../core/Layout.h"
 #include <limits.h>
 
-static int ListAppend(const char* text, int)
+enum {
+    // The longest line the list's texts are read back in: far beyond any
+    // path the walk lists.
+    ListLineUnits = PathCapacity
+};
+
+// A line read back from the list, in UTF-16; a transient buffer.
+static WCHAR lineText[ListLineUnits];
+
+// The core's text in UTF-16 in out (Utf8FolderTextSize units); 0 when it is
+// longer than any folder text or caption.
+static int ToWide(const char* text, WCHAR out[Utf8FolderTextSize])
 {
-    return (int)SendMessageA(app.listBox, LB_ADDSTRING, 0, (LPARAM)text);
+    return WideFromUtf8(text, out, Utf8FolderTextSize) >= 0;
+}
+
+// Sets a control's text, unless it is longer than any the program sets.
+static void SetControlText(HWND control, const char* text)
+{
+    WCHAR wide[Utf8FolderTextSize];
+    if (ToWide(text, wide)) SendMessageW(control, WM_SETTEXT, 0, (LPARAM)wide);
+}
+
+// A line's folder is deleted by its path: where it stood is not kept, only
+// how many folders it stands for, as the line's item data.
+static int ListAppend(const char* text, int length, const LineFolder* folder)
+{
+    WCHAR wide[WidePathSize];
+    if (WideFromUtf8(text, length, wide, WidePathSize) < 0) return LB_ERR;
+    int index = (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
+    if (index >= 0) SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folder->folders);
+    return index;
+}
+
+static int ListFolder(int index, LineFolder* folder)
+{
+    LRESULT folders = SendMessageW(app.listBox, LB_GETITEMDATA, index, 0);
+    if (folders == LB_ERR) return 0;
+    *folder = LineFolder();
+    folder->folders = (uint32_t)folders;
+    return 1;
+}
+
+static void ListSetFolders(int index, uint32_t folders)
+{
+    SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folders);
 }
 
 static int ListCount()
 {
-    return (int)SendMessageA(app.listBox, LB_GETCOUNT, 0, 0);
+    return (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0);
 }
 
+// Reads line index into lineText; its length in units, negative when there
+// is no such line or it is longer than lineText holds.
+static int ReadLine(int index)
+{
+    LRESULT units = SendMessageW(app.listBox, LB_GETTEXTLEN, index, 0);
+    if (units < 0 || units >= ListLineUnits) return units < 0 ? -1 : -2;
+    return (int)SendMessageW(app.listBox, LB_GETTEXT, index, (LPARAM)lineText);
+}
+
+// The line's length in UTF-8. A line longer than the list's texts are read
+// back in (none the walk makes) counts the most it could take, so that room
+// made for it is enough; reading it is refused.
 static int ListTextLength(int index)
 {
-    return (int)SendMessageA(app.listBox, LB_GETTEXTLEN, index, 0);
+    int units = ReadLine(index);
+    if (units == -2) return (int)SendMessageW(app.listBox, LB_GETTEXTLEN, index, 0) * Utf8BytesPerUnit;
+    return units < 0 ? units : Utf8Length(lineText, units);
 }
 
-// The list keeps its lines as wide text, and what comes back in the ANSI
-// code page is measured first: a line that would not fit is not read.
 static int ListText(int index, char* buffer, int size)
 {
-    LRESULT length = SendMessageA(app.listBox, LB_GETTEXTLEN, index, 0);
-    if (length < 0 || length >= size) return -1;
-    return (int)SendMessageA(app.listBox, LB_GETTEXT, index, (LPARAM)buffer);
+    int units = ReadLine(index);
+    return units < 0 ? -1 : Utf8FromWide(lineText, units, buffer, size);
 }
 
 // Removing a line draws nothing while long work holds the painting.
 static int ListRemove(int index)
 {
-    return (int)SendMessageA(app.listBox, LB_DELETESTRING, index, 0);
+    return (int)SendMessageW(app.listBox, LB_DELETESTRING, index, 0);
 }
 
 static void ListClear()
 {
-    SendMessageA(app.listBox, LB_RESETCONTENT, 0, 0);
+    SendMessageW(app.listBox, LB_RESETCONTENT, 0, 0);
 }
 
 static int ListSelected(int index)
 {
-    return (int)SendMessageA(app.listBox, LB_GETSEL, index, 0);
+    return (int)SendMessageW(app.listBox, LB_GETSEL, index, 0);
 }
 
 static void ListSelect(int index, int on)
@@ -57,7 +112,7 @@ static void ListSelect(int index, int on)
 
 static int ListSelectedCount()
 {
-    return (int)SendMessageA(app.listBox, LB_GETSELCOUNT, 0, 0);
+    return (int)SendMessageW(app.listBox, LB_GETSELCOUNT, 0, 0);
 }
 
 static void ListSetCaret(int index)
@@ -67,13 +122,15 @@ static void ListSetCaret(int index)
 
 static void ListSetExtent(int pixels)
 {
-    SendMessageA(app.listBox, LB_SETHORIZONTALEXTENT, pixels, 0);
+    SendMessageW(app.listBox, LB_SETHORIZONTALEXTENT, pixels, 0);
 }
 
 static int ListTextWidth(const char* text, int length)
 {
+    WCHAR wide[WidePathSize];
+    int units = WideFromUtf8(text, length, wide, WidePathSize);
     SIZE size;
-    if (!GetTextExtentPoint32A(app.listDC, text, length, &size)) return -1;
+    if (units < 0 || !GetTextExtentPoint32W(app.listDC, wide, units, &size)) return -1;
     return size.cx;
 }
 
@@ -82,81 +139,102 @@ static void FocusList()
     SetFocus(app.listBox);
 }
 
+// The folder text in UTF-8; negative when it does not fit, which is also
+// when its code-page form would take the folder text's limit or more: no
+// text goes further than the program took before its texts were Unicode.
 static int FolderText(char* buffer, int size)
 {
-    return (int)SendMessageA(app.folderCombo, WM_GETTEXT, size, (LPARAM)buffer);
+    WCHAR wide[FolderTextLimit];
+    LRESULT units = SendMessageW(app.folderCombo, WM_GETTEXTLENGTH, 0, 0);
+    if (units < 0 || units >= FolderTextLimit) return -1;
+    units = SendMessageW(app.folderCombo, WM_GETTEXT, FolderTextLimit, (LPARAM)wide);
+    if (!FitsFolderText(wide, (int)units)) return -1;
+    return Utf8FromWide(wide, (int)units, buffer, size);
 }
 
 static void SetFolderText(const char* text)
 {
-    SetWindowTextA(app.folderCombo, text);
+    SetControlText(app.folderCombo, text);
 }
 
 static void PostFolderText(int passes)
 {
-    PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
+    PostMessageW(app.mainWnd, WM_SETFOLDERTEXT, 0, passes);
 }
 
 static void PostCommand(unsigned id, int arg)
 {
-    PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
+    PostMessageW(app.mainWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), arg);
+}
+
+// Failures are silent: the list and the status line show what became of the work.
+static void TellOutcome(const Outcome*)
+{
 }
 
 static int HistoryFind(const char* text)
 {
-    return (int)SendMessageA(app.folderCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+    WCHAR wide[Utf8FolderTextSize];
+    if (!ToWide(text, wide)) return CB_ERR;
+    return (int)SendMessageW(app.folderCombo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)wide);
 }
 
 static void HistoryInsert(int index, const char* text)
 {
-    SendMessageA(app.folderCombo, CB_INSERTSTRING, index, (LPARAM)text);
+    WCHAR wide[Utf8FolderTextSize];
+    if (ToWide(text, wide)) SendMessageW(app.folderCombo, CB_INSERTSTRING, index, (LPARAM)wide);
 }
 
 static int HistoryAppend(const char* text)
 {
-    return (int)SendMessageA(app.folderCombo, CB_ADDSTRING, 0, (LPARAM)text);
+    WCHAR wide[Utf8FolderTextSize];
+    if (!ToWide(text, wide)) return CB_ERR;
+    return (int)SendMessageW(app.folderCombo, CB_ADDSTRING, 0, (LPARAM)wide);
 }
 
 static void HistoryRemove(int index)
 {
-    SendMessageA(app.folderCombo, CB_DELETESTRING, index, 0);
+    SendMessageW(app.folderCombo, CB_DELETESTRING, index, 0);
 }
 
 static int HistoryText(int index, char* buffer, int size)
 {
-    LRESULT length = SendMessageA(app.folderCombo, CB_GETLBTEXTLEN, index, 0);
-    if (length < 0) return NoSuchItem;
-    if (length >= size) return ItemTooLong;
-    length = SendMessageA(app.folderCombo, CB_GETLBTEXT, index, (LPARAM)buffer);
-    return length < 0 ? NoSuchItem : (int)length;
+    WCHAR wide[Utf8FolderTextSize];
+    LRESULT units = SendMessageW(app.folderCombo, CB_GETLBTEXTLEN, index, 0);
+    if (units < 0) return NoSuchItem;
+    if (units >= Utf8FolderTextSize) return ItemTooLong;
+    units = SendMessageW(app.folderCombo, CB_GETLBTEXT, index, (LPARAM)wide);
+    if (units < 0) return NoSuchItem;
+    int length = Utf8FromWide(wide, (int)units, buffer, size);
+    return length < 0 ? ItemTooLong : length;
 }
 
 static int HistoryCurrent()
 {
-    return (int)SendMessageA(app.folderCombo, CB_GETCURSEL, 0, 0);
+    return (int)SendMessageW(app.folderCombo, CB_GETCURSEL, 0, 0);
 }
 
 static void HistorySelect(int index)
 {
-    SendMessageA(app.folderCombo, CB_SETCURSEL, index, 0);
+    SendMessageW(app.folderCombo, CB_SETCURSEL, index, 0);
 }
 
 // The UI font at a character height of height pixels.
 static HFONT UiFontAt(int height)
 {
-    LOGFONTA font;
-    if (!GetObjectA(app.uiFont, sizeof(font), &font)) return NULL;
+    LOGFONTW font;
+    if (!GetObjectW(app.uiFont, sizeof(font), &font)) return NULL;
     font.lfHeight = -height;
     font.lfWidth = 0;
-    return CreateFontIndirectA(&font);
+    return CreateFontIndirectW(&font);
 }
 
 // The width of a text in the given font.
-static int TextWidthIn(HFONT font, const char* text, int length)
+static int TextWidthIn(HFONT font, const WCHAR* text, int length)
 {
     HGDIOBJ old = SelectObject(app.listDC, font);
     SIZE size = { 0, 0 };
-    GetTextExtentPoint32A(app.listDC, text, length, &size);
+    GetTextExtentPoint32W(app.listDC, text, length, &size);
     SelectObject(app.listDC, old);
     return size.cx;
 }
@@ -173,7 +251,7 @@ static HFONT StatusFontAt(int height)
 
 // A status text measured in the list's device context.
 struct StatusMeasure {
-    const char* text;
+    const WCHAR* text;
     int length;
 };
 
@@ -189,9 +267,9 @@ static int StatusWidthAt(int height, void* context)
 // The UI font's character height in pixels.
 static int UiFontHeight()
 {
-    TEXTMETRICA metrics;
+    TEXTMETRICW metrics;
     HGDIOBJ old = SelectObject(app.listDC, app.uiFont);
-    BOOL known = GetTextMetricsA(app.listDC, &metrics);
+    BOOL known = GetTextMetricsW(app.listDC, &metrics);
     SelectObject(app.listDC, old);
     return known ? metrics.tmHeight - metrics.tmInternalLeading : 0;
 }
@@ -199,9 +277,11 @@ static int UiFontHeight()
 // Writes the status text, drawn whole: in the UI font where it fits the
 // static, else in the UI font at the greatest smaller height at which it
 // fits, whatever text came before it.
-static void SetStatus(const char* text)
+static void SetStatus(const char* status)
 {
-    int length = lstrlenA(text);
+    WCHAR text[Utf8FolderTextSize];
+    if (!ToWide(status, text)) return;
+    int length = lstrlenW(text);
     RECT box;
     GetClientRect(app.statusText, &box);
     HFONT wanted = app.uiFont;
@@ -221,9 +301,9 @@ static void SetStatus(const char* text)
             app.statusFontHeight = height;
         }
     }
-    if ((HFONT)SendMessageA(app.statusText, WM_GETFONT, 0, 0) != wanted)
-        SendMessageA(app.statusText, WM_SETFONT, (WPARAM)wanted, FALSE);
-    SetWindowTextA(app.statusText, text);
+    if ((HFONT)SendMessageW(app.statusText, WM_GETFONT, 0, 0) != wanted)
+        SendMessageW(app.statusText, WM_SETFONT, (WPARAM)wanted, FALSE);
+    SendMessageW(app.statusText, WM_SETTEXT, 0, (LPARAM)text);
 }
 
 static void EnableDelete(int on)
@@ -233,18 +313,18 @@ static void EnableDelete(int on)
 
 static void SetSearchCaption(const char* text)
 {
-    SendMessageA(app.searchButton, WM_SETTEXT, 0, (LPARAM)text);
+    SetControlText(app.searchButton, text);
 }
 
 static void SetDeleteCaption(const char* text)
 {
-    SendMessageA(app.deleteButton, WM_SETTEXT, 0, (LPARAM)text);
+    SetControlText(app.deleteButton, text);
 }
 
 static void ShowOptionBoxes(int dsktpIni, int oneStage)
 {
-    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, dsktpIni, 0);
-    SendMessageA(app.oneStageCheck, BM_SETCHECK, oneStage, 0);
+    SendMessageW(app.dsktpIniCheck, BM_SETCHECK, dsktpIni, 0);
+    SendMessageW(app.oneStageCheck, BM_SETCHECK, oneStage, 0);
 }
 
 // Puts the main window above or among the ordinary windows.

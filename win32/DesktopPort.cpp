@@ -8,9 +8,14 @@
 #include "../core/Texts.h"
 #include <shlobj.h>
 
+enum {
+    LineBreakUnits = 2      // CR LF, between two lines of clipboard text
+};
+
 static void OpenFolder(const char* path)
 {
-    ShellOpen()(NULL, NULL, path, NULL, NULL, SW_SHOWNORMAL);
+    if (WideFromUtf8(path, app.widePath, WidePathSize) < 0) return;
+    ShellOpen()(NULL, NULL, app.widePath, NULL, NULL, SW_SHOWNORMAL);
 }
 
 // Explorer on the folder's parent with the folder selected. Explorer from
@@ -18,78 +23,149 @@ static void OpenFolder(const char* path)
 // first (the current folder comes before it).
 static void RevealFolder(const char* path)
 {
-    static const char selectSwitch[] = "/N,/SELECT,";
-    char explorer[MAX_PATH + 16];
-    UINT length = GetWindowsDirectoryA(explorer, MAX_PATH);
+    static const WCHAR selectSwitch[] = L"/N,/SELECT,";
+    const int switchLength = sizeof(selectSwitch) / sizeof(WCHAR) - 1;
+    WCHAR explorer[MAX_PATH + 16];
+    UINT length = GetWindowsDirectoryW(explorer, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    lstrcatA(explorer, "\\EXPLORER.EXE");
-    char parameters[sizeof(selectSwitch) + PathCapacity];
-    lstrcpyA(parameters, selectSwitch);
-    lstrcpynA(parameters + sizeof(selectSwitch) - 1, path, PathCapacity);
+    lstrcatW(explorer, L"\\EXPLORER.EXE");
+    WCHAR parameters[switchLength + WidePathSize];
+    lstrcpyW(parameters, selectSwitch);
+    if (WideFromUtf8(path, parameters + switchLength, WidePathSize) < 0) return;
     ShellOpen()(NULL, NULL, explorer, parameters, NULL, SW_SHOWNORMAL);
 }
 
-// A movable block for CF_TEXT, zeroed so that the text ends with a NUL.
+// A zeroed block for the clipboard's text, in UTF-8 as the core writes it.
 static char* BeginClipboardText(int size)
 {
-    app.clipboardBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size);
-    if (!app.clipboardBlock) return NULL;
-    char* text = (char*)GlobalLock(app.clipboardBlock);
-    if (!text) GlobalFree(app.clipboardBlock);
-    return text;
+    return (char*)GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (SIZE_T)size);
 }
 
-// Puts the block on the clipboard: text already there goes first, other
-// formats stay beside it. A block the clipboard does not take is freed.
-static void EndClipboardText(char*, int)
+// A movable block holding size bytes of data.
+static HGLOBAL MovableBlock(const void* data, SIZE_T size)
 {
-    HGLOBAL block = app.clipboardBlock;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* bytes = block ? GlobalLock(block) : NULL;
+    if (!bytes) {
+        if (block) GlobalFree(block);
+        return NULL;
+    }
+    CopyMemory(bytes, data, size);
     GlobalUnlock(block);
-    if (!OpenClipboard(app.mainWnd)) {
-        GlobalFree(block);
+    return block;
+}
+
+// The text (units long, its lines joined by CR LF) in codePage, for the
+// programs that read only such text: the lines the code page holds exactly,
+// joined by CR LF. A line it can't hold is left out, so that such a program
+// never takes a look-alike path or a '?' for the folder.
+static HGLOBAL CodePageBlock(UINT codePage, const WCHAR* text, int units)
+{
+    SIZE_T size = (SIZE_T)units * CodePageBytesPerUnit + 1;
+    char* bytes = (char*)GlobalAlloc(GMEM_FIXED, size);
+    if (!bytes) return NULL;
+    int written = 0;
+    for (int start = 0, end; start < units; start = end + LineBreakUnits) {
+        for (end = start; end < units; end++)
+            if (text[end] == L'\r' && end + 1 < units && text[end + 1] == L'\n') break;
+        int gap = written > 0 ? LineBreakUnits : 0;
+        int length = ExactCodePageText(codePage, text + start, end - start, bytes + written + gap,
+                                       (int)size - written - gap);
+        if (length <= 0) continue;
+        if (gap) {
+            bytes[written] = '\r';
+            bytes[written + 1] = '\n';
+        }
+        written += gap + length;
+    }
+    bytes[written] = 0;
+    HGLOBAL block = MovableBlock(bytes, (SIZE_T)written + 1);
+    GlobalFree(bytes);
+    return block;
+}
+
+// Puts the text on the clipboard as UTF-16, every character as it is, and
+// beside it in the ANSI and the OEM code page (CodePageBlock): supplied, not
+// left to the system's conversion, which guesses look-alikes. Text already
+// there goes first, other formats stay beside it. A block the clipboard does
+// not take is freed.
+static void EndClipboardText(char* text, int length)
+{
+    WCHAR* wide = (WCHAR*)GlobalAlloc(GMEM_FIXED, ((SIZE_T)length + 1) * sizeof(WCHAR));
+    int units = wide ? WideFromUtf8(text, length, wide, length + 1) : -1;
+    GlobalFree(text);
+    if (units < 0) {
+        if (wide) GlobalFree(wide);
         return;
     }
-    if (IsClipboardFormatAvailable(CF_TEXT)) EmptyClipboard();
-    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    CloseClipboard();
+    const UINT formats[] = { CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT };
+    HGLOBAL blocks[] = { MovableBlock(wide, ((SIZE_T)units + 1) * sizeof(WCHAR)), CodePageBlock(CP_ACP, wide, units),
+                         CodePageBlock(CP_OEMCP, wide, units) };
+    const int count = sizeof(formats) / sizeof(formats[0]);
+    GlobalFree(wide);
+    // All or nothing: a format left out would be made by the system's conversion.
+    int opened = 1;
+    for (int i = 0; i < count; i++) opened = opened && blocks[i];
+    opened = opened && OpenClipboard(app.mainWnd);
+    if (opened && (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT)))
+        EmptyClipboard();
+    for (int i = 0; i < count; i++)
+        if (blocks[i] && (!opened || !SetClipboardData(formats[i], blocks[i]))) GlobalFree(blocks[i]);
+    if (opened) CloseClipboard();
 }
 
-// Shows the folder-browse dialog; 1 with the chosen folder in path, which
-// holds MAX_PATH bytes. The posted WM_PLACEPOPUP places the dialog once its
-// own loop runs, and selects the folder text when preselect is set.
-static int ChooseFolder(int preselect, char* path, int)
+// Shows the folder-browse dialog; 1 with the chosen folder in path (size
+// bytes). The posted WM_PLACEPOPUP places the dialog once its own loop runs,
+// and selects the folder text when preselect is set. A folder whose path
+// does not fit the folder text is no choice.
+static int ChooseFolder(int preselect, char* path, int size)
 {
-    BROWSEINFOA info = {};
+    WCHAR title[TipTextSize], displayName[MAX_PATH], chosen[MAX_PATH];
+    WideFromJapanese(FolderDialogTitle(), title, TipTextSize);
+    BROWSEINFOW info = {};
     info.hwndOwner = app.mainWnd;
-    info.pszDisplayName = path;
-    info.lpszTitle = FolderDialogTitle();
+    info.pszDisplayName = displayName;
+    info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    PostMessageA(app.mainWnd, WM_PLACEPOPUP, preselect, 0);
-    LPITEMIDLIST items = SHBrowseForFolderA(&info);
+    PostMessageW(app.mainWnd, WM_PLACEPOPUP, preselect, 0);
+    LPITEMIDLIST items = SHBrowseForFolderW(&info);
     if (!items) return 0;
-    BOOL done = SHGetPathFromIDListA(items, path);
+    BOOL done = SHGetPathFromIDListW(items, chosen);
     CoTaskMemFree(items);
-    return done != FALSE;
+    int units = done ? lstrlenW(chosen) : 0;
+    return done && FitsFolderText(chosen, units) &&
+           Utf8FromWide(chosen, units, path, size) >= 0;
 }
 
 static void RequestClose()
 {
-    PostMessageA(app.mainWnd, WM_CLOSE, 0, 0);
+    PostMessageW(app.mainWnd, WM_CLOSE, 0, 0);
 }
 
 // Opens the help file beside the program with the shell.
 static void OpenHelp()
 {
-    char helpPath[ExePathSize];
-    if (!SiblingPath(helpPath, sizeof(helpPath), "chm")) return;
-    ShellExecuteA(NULL, NULL, helpPath, NULL, NULL, SW_SHOWNORMAL);
+    char helpPath[Utf8FolderTextSize];
+    if (!SiblingPath(helpPath, sizeof(helpPath), "chm") || WideFromUtf8(helpPath, app.widePath, WidePathSize) < 0)
+        return;
+    ShellExecuteW(NULL, NULL, app.widePath, NULL, NULL, SW_SHOWNORMAL);
 }
 
 // The About box, placed over the client area by the posted WM_PLACEPOPUP.
 static void ShowAbout()
 {
-    PostMessageA(app.mainWnd, WM_PLACEPOPUP, 0, 0);
-    MessageBoxA(app.mainWnd, AboutText(), AboutTitle, MB_OK);
+    WCHAR text[Utf8FolderTextSize], title[Utf8FolderTextSize];
+    WideFromUtf8(AboutText(), text, Utf8FolderTextSize);
+    WideFromUtf8(AboutTitle, title, Utf8FolderTextSize);
+    PostMessageW(app.mainWnd, WM_PLACEPOPUP, 0, 0);
+    MessageBoxW(app.mainWnd, text, title, MB_OK);
+}
+
+// The junk list's dialog is the Linux program's for now: the list stays
+// as its file gives it.
+static int ShowJunkDialog(char*, int)
+{
+    return 0;
 }
 
 void FillDesktopPort(Port* table)

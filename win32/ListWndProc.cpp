@@ -21,7 +21,7 @@ static void OnListContextMenu(LPARAM lParam)
 // Follows the mouse over the lines; the core ignores it during long work.
 static void OnListMouseMove(WPARAM keys, LPARAM lParam)
 {
-    UINT hit = (UINT)SendMessageA(app.listBox, LB_ITEMFROMPOINT, 0, lParam);
+    UINT hit = (UINT)SendMessageW(app.listBox, LB_ITEMFROMPOINT, 0, lParam);
     int buttons = 0;
     if (keys & MK_LBUTTON) buttons |= ListLeftButton;
     if (keys & MK_RBUTTON) buttons |= ListRightButton;
@@ -53,11 +53,11 @@ LRESULT CALLBACK ListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnListMouseMove(wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
-        PostMessageA(app.mainWnd, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_SELCHANGE), 0);
+        PostMessageW(app.mainWnd, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_SELCHANGE), 0);
         break;
     case WM_RBUTTONDOWN:
         ListRightPress();
         break;
     }
-    return CallWindowProcA(app.oldListProc, hwnd, msg, wParam, lParam);
+    return CallWindowProcW(app.oldListProc, hwnd, msg, wParam, lParam);
 }

@@ -14,35 +14,35 @@ enum {
 // bit directly costs fewer round trips than WM_SETREDRAW's validation does.
 static LRESULT SendToHiddenList(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    LONG style = GetWindowLongA(app.listBox, GWL_STYLE);
-    SetWindowLongA(app.listBox, GWL_STYLE, style & ~WS_VISIBLE);
-    LRESULT result = SendMessageA(app.listBox, msg, wParam, lParam);
-    SetWindowLongA(app.listBox, GWL_STYLE, style);
+    LONG style = GetWindowLongW(app.listBox, GWL_STYLE);
+    SetWindowLongW(app.listBox, GWL_STYLE, style & ~WS_VISIBLE);
+    LRESULT result = SendMessageW(app.listBox, msg, wParam, lParam);
+    SetWindowLongW(app.listBox, GWL_STYLE, style);
     return result;
 }
 
 LRESULT ChangeList(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (app.busy == Idle) return SendMessageA(app.listBox, msg, wParam, lParam);
+    if (app.busy == Idle) return SendMessageW(app.listBox, msg, wParam, lParam);
     return SendToHiddenList(msg, wParam, lParam);
 }
 
 // Keeps the list and the status line from drawing each change as it comes.
 static void HoldPainting()
 {
-    SendMessageA(app.listBox, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(app.statusText, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(app.listBox, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(app.statusText, WM_SETREDRAW, FALSE, 0);
 }
 
 // Draws the status line and the list's lines as they stand, and lets them
 // draw again; the list's scroll bars too when withScrollBars is set.
 static void ReleasePainting(int withScrollBars)
 {
-    SendMessageA(app.statusText, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(app.statusText, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(app.statusText, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (withScrollBars) {
         // Turning redraw back on draws the list's scroll bars as they are now.
-        SendMessageA(app.listBox, WM_SETREDRAW, TRUE, 0);
+        SendMessageW(app.listBox, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(app.listBox, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         return;
     }
@@ -51,7 +51,7 @@ static void ReleasePainting(int withScrollBars)
     // context, and the frame's paint that it left pending is dropped.
     SendToHiddenList(WM_SETREDRAW, TRUE, 0);
     HDC dc = GetDC(app.listBox);
-    SendMessageA(app.listBox, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
+    SendMessageW(app.listBox, WM_PRINTCLIENT, (WPARAM)dc, PRF_CLIENT);
     ReleaseDC(app.listBox, dc);
     RedrawWindow(app.listBox, NULL, NULL, RDW_VALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
@@ -63,17 +63,17 @@ static int PumpStep()
 {
     MSG msg;
     int dispatched = 0;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
         if (msg.message >= WM_CLOSE && msg.message <= WM_QUIT) {
             if (msg.message == WM_QUIT) PostQuitMessage((int)msg.wParam);
-            else PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            else PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
             return PumpClosing;
         }
         // Escape and X cancel, with or without Shift or Ctrl, whatever window
         // they are for; with Alt they come as WM_SYSKEYDOWN and are dispatched.
         if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == 'X')) return PumpCancelKey;
         // Not translated: keys pressed during long work give no characters.
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
         if (++dispatched >= PumpMessagesPerStep) break;
     }
     return PumpGoOn;

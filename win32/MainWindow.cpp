@@ -12,16 +12,16 @@ static const DWORD MainExStyle = WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_ACC
 // Picks the UI font and the layout unit U; FALSE when no font description can be read.
 static BOOL ChooseUiFont()
 {
-    LOGFONTA font;
-    if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(font), &font, 0)) {
-        app.uiFont = CreateFontIndirectA(&font);
+    LOGFONTW font;
+    if (SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(font), &font, 0)) {
+        app.uiFont = CreateFontIndirectW(&font);
         if (app.uiFont) {
             app.fontUnit = FontUnitFromHeight(font.lfHeight, 1);
             return TRUE;
         }
     }
     app.uiFont = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-    if (!GetObjectA(app.uiFont, sizeof(font), &font)) return FALSE;
+    if (!GetObjectW(app.uiFont, sizeof(font), &font)) return FALSE;
     app.fontUnit = FontUnitFromHeight(font.lfHeight, 0);
     return TRUE;
 }
@@ -43,19 +43,22 @@ BOOL CreateMainWindow()
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
     KeepWindowRect(0, 0, width, height);
-    app.mainWnd = CreateWindowExA(MainExStyle, ProgramName, ProgramName, MainStyle,
+    app.mainWnd = CreateWindowExW(MainExStyle, ProgramClassName, ProgramClassName, MainStyle,
                                   0, 0, width, height, NULL, NULL, app.instance, NULL);
     return app.mainWnd != NULL;
 }
 
-// Creates one child control of the main window in the UI font.
-static HWND CreateChild(const char* className, const char* text, DWORD style, DWORD exStyle,
+// Creates one child control of the main window in the UI font, with the
+// core's text (ASCII) as its caption.
+static HWND CreateChild(const WCHAR* className, const char* text, DWORD style, DWORD exStyle,
                         const ControlBox& box, int id)
 {
-    HWND control = CreateWindowExA(exStyle, className, text, style, box.x, box.y,
+    WCHAR caption[Utf8FolderTextSize];
+    if (text) WideFromUtf8(text, caption, Utf8FolderTextSize);
+    HWND control = CreateWindowExW(exStyle, className, text ? caption : NULL, style, box.x, box.y,
                                    box.width, box.height, app.mainWnd,
                                    (HMENU)(INT_PTR)id, app.instance, NULL);
-    SendMessageA(control, WM_SETFONT, (WPARAM)app.uiFont, TRUE);
+    SendMessageW(control, WM_SETFONT, (WPARAM)app.uiFont, TRUE);
     return control;
 }
 
@@ -65,36 +68,37 @@ void CreateControls()
     CreationLayout(app.fontUnit, boxes);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const DWORD button = child | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
-    app.folderCombo = CreateChild("COMBOBOX", NULL,
+    app.folderCombo = CreateChild(L"COMBOBOX", NULL,
         child | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS | CBS_DISABLENOSCROLL,
         WS_EX_CLIENTEDGE, boxes[SlotFolder], IDC_FOLDER);
-    app.searchButton = CreateChild("BUTTON", SearchCaption, button, WS_EX_STATICEDGE,
+    app.searchButton = CreateChild(L"BUTTON", SearchCaption, button, WS_EX_STATICEDGE,
         boxes[SlotSearch], IDC_SEARCH);
-    app.statusText = CreateChild("STATIC", NotYetText, child | SS_CENTER, 0,
+    app.statusText = CreateChild(L"STATIC", NotYetText, child | SS_CENTER, 0,
         boxes[SlotStatus], IDC_STATUS);
-    app.oneStageCheck = CreateChild("BUTTON", OneStageCaption, child | BS_AUTOCHECKBOX, 0,
+    app.oneStageCheck = CreateChild(L"BUTTON", OneStageCaption, child | BS_AUTOCHECKBOX, 0,
         boxes[SlotOneStage], IDC_ONESTAGE);
-    app.dsktpIniCheck = CreateChild("BUTTON", DsktpIniCaption, child | BS_AUTOCHECKBOX, 0,
+    app.dsktpIniCheck = CreateChild(L"BUTTON", DsktpIniCaption, child | BS_AUTOCHECKBOX, 0,
         boxes[SlotDsktpIni], IDC_DSKTPINI);
-    app.deleteButton = CreateChild("BUTTON", DeleteCaption, button | WS_DISABLED, WS_EX_STATICEDGE,
+    app.deleteButton = CreateChild(L"BUTTON", DeleteCaption, button | WS_DISABLED, WS_EX_STATICEDGE,
         boxes[SlotDelete], IDC_DELETE);
-    app.listBox = CreateChild("LISTBOX", NULL,
+    app.listBox = CreateChild(L"LISTBOX", NULL,
         child | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL |
         LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
         WS_EX_CLIENTEDGE, boxes[SlotList], IDC_LIST);
-    // The search reads at most 259 bytes; a longer typed text would be cut to
-    // the path of some other folder. Windows counts this limit in bytes, Wine
-    // in characters: ReadFolderText refuses what still does not fit.
-    SendMessageA(app.folderCombo, CB_LIMITTEXT, FolderTextLimit - 1, 0);
+    // The search reads at most 259 characters; a longer typed text would be
+    // cut to the path of some other folder. The field counts UTF-16 units,
+    // which may take more bytes in the code page: the folder text refuses
+    // what still does not fit.
+    SendMessageW(app.folderCombo, CB_LIMITTEXT, FolderTextLimit - 1, 0);
     app.listDC = GetDC(app.listBox);
     SelectObject(app.listDC, app.uiFont);
-    app.oldListProc = (WNDPROC)SetWindowLongA(app.listBox, GWL_WNDPROC, (LONG)ListWndProc);
+    app.oldListProc = (WNDPROC)SetWindowLongW(app.listBox, GWL_WNDPROC, (LONG)ListWndProc);
 }
 
 void ShowMainWindow()
 {
-    SendMessageA(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
-    SendMessageA(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
+    SendMessageW(app.dsktpIniCheck, BM_SETCHECK, app.settings.dsktpIni, 0);
+    SendMessageW(app.oneStageCheck, BM_SETCHECK, app.settings.oneStage, 0);
     RECT r;
     StoredShowingRect(&r);
     SetWindowPos(app.mainWnd, TopMostOrder(OptionOn(app.settings.topMost)), r.left, r.top,
@@ -107,16 +111,16 @@ void ShowMainWindow()
 void EnsureTopMost()
 {
     BOOL wanted = OptionOn(app.settings.topMost);
-    BOOL topMost = (GetWindowLongA(app.mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    BOOL topMost = (GetWindowLongW(app.mainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (topMost == wanted || !app.tooltipWnd) return;
     // Wine raises the popups a window owns before the window itself and links
     // the window in just below them, among the ordinary windows: the tooltip
     // is let go of its owner for the repeated request, given back, and asks
     // for the same place, which puts it above the main window again.
     HWND place = TopMostOrder(wanted);
-    SetWindowLongA(app.tooltipWnd, GWL_HWNDPARENT, 0);
+    SetWindowLongW(app.tooltipWnd, GWL_HWNDPARENT, 0);
     SetWindowPos(app.mainWnd, place, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-    SetWindowLongA(app.tooltipWnd, GWL_HWNDPARENT, (LONG)app.mainWnd);
+    SetWindowLongW(app.tooltipWnd, GWL_HWNDPARENT, (LONG)app.mainWnd);
     SetWindowPos(app.tooltipWnd, place, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 

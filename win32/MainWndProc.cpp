@@ -30,7 +30,7 @@ static LRESULT OnOrderlyClose(HWND hwnd, UINT msg)
     if (!AdmitClose()) return 0;
     SaveSettings();
     ReleaseDC(app.listBox, app.listDC);
-    SetWindowLongA(app.listBox, GWL_WNDPROC, (LONG)app.oldListProc);
+    SetWindowLongW(app.listBox, GWL_WNDPROC, (LONG)app.oldListProc);
     DestroyWindow(hwnd);
     return msg == WM_QUERYENDSESSION;
 }
@@ -75,22 +75,25 @@ static void OnEnterIdle(WPARAM wParam, HWND hwnd)
     }
     UINT id = app.menuTrack & MenuTrackItem;
     if (!(app.menuTrack & MenuTrackArmed) || id <= FirstCommandId) return;
-    PostMessageA(hwnd, WM_KEYDOWN, VK_MENU, 0);
-    PostMessageA(hwnd, WM_KEYUP, VK_MENU, 0);
-    PostMessageA(hwnd, WM_COMMAND, id, RightButtonMark);
+    PostMessageW(hwnd, WM_KEYDOWN, VK_MENU, 0);
+    PostMessageW(hwnd, WM_KEYUP, VK_MENU, 0);
+    PostMessageW(hwnd, WM_COMMAND, id, RightButtonMark);
 }
 
 // A folder dropped onto the window: the first item only. Its path is taken
 // into a buffer of its own, as a drop can arrive while long work uses
 // the working path; the size query comes first, because the copy reports only
-// what it copied, and a path too long for the buffer is not taken at all.
+// what it copied, and a path too long for the folder text is not taken at all.
 static void OnDropFiles(HDROP drop)
 {
-    char dropped[FolderTextLimit];
-    UINT needed = DragQueryFileA(drop, 0, NULL, 0);
-    UINT length = needed < sizeof(dropped) ? DragQueryFileA(drop, 0, dropped, sizeof(dropped)) : 0;
+    WCHAR dropped[FolderTextLimit];
+    char text[Utf8FolderTextSize];
+    UINT needed = DragQueryFileW(drop, 0, NULL, 0);
+    UINT units = needed < FolderTextLimit ? DragQueryFileW(drop, 0, dropped, FolderTextLimit) : 0;
     DragFinish(drop);
-    if (length > 0) DropFolder(dropped, (int)length);
+    if (units == 0 || !FitsFolderText(dropped, (int)units)) return;
+    int length = Utf8FromWide(dropped, (int)units, text, sizeof(text));
+    if (length > 0) DropFolder(text, length);
 }
 
 // A control's notification code in the program's terms. The codes 3 to 5
@@ -114,9 +117,9 @@ static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     UINT id = LOWORD(wParam);
     int arg = (int)lParam;
-    if (id == IDC_DSKTPINI || id == IDC_ONESTAGE) arg = (int)SendMessageA((HWND)lParam, BM_GETCHECK, 0, 0);
+    if (id == IDC_DSKTPINI || id == IDC_ONESTAGE) arg = (int)SendMessageW((HWND)lParam, BM_GETCHECK, 0, 0);
     if (CarryOutCommand(id, NotificationOf(HIWORD(wParam)), arg)) return 0;
-    return DefWindowProcA(hwnd, WM_COMMAND, wParam, lParam);
+    return DefWindowProcW(hwnd, WM_COMMAND, wParam, lParam);
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -164,5 +167,5 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         FolderTextRefresh((int)lParam);
         return 0;
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -7,7 +7,7 @@
 
 void TrackWindowRect(UINT msg)
 {
-    LONG style = GetWindowLongA(app.mainWnd, GWL_STYLE);
+    LONG style = GetWindowLongW(app.mainWnd, GWL_STYLE);
     if ((style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) != WS_VISIBLE) return;
     if (msg == WM_MOVE) ClampToMonitor(app.mainWnd);
     RECT r;
@@ -33,7 +33,7 @@ void ClampToMonitor(HWND hwnd)
     POINT centre = { (LONG)(((LONGLONG)r.left + r.right) / 2), (LONG)(((LONGLONG)r.top + r.bottom) / 2) };
     MONITORINFO info;
     info.cbSize = sizeof(info);
-    if (!GetMonitorInfoA(MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) return;
+    if (!GetMonitorInfoW(MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) return;
     int32_t left, top;
     ClampedPosition((const PlaceRect*)&r, (const PlaceRect*)&info.rcWork,
                     GetSystemMetrics(SM_CYCAPTION) / 2, &left, &top);
@@ -64,7 +64,7 @@ static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
     MonitorList* monitors = (MonitorList*)list;
     MONITORINFO info;
     info.cbSize = sizeof(info);
-    if (GetMonitorInfoA(monitor, &info)) {
+    if (GetMonitorInfoW(monitor, &info)) {
         PlaceScreen& screen = monitors->screens[monitors->count++];
         screen.area = PlaceRectOf(info.rcMonitor);
         screen.work = PlaceRectOf(info.rcWork);
@@ -95,7 +95,7 @@ void PlacePopup(WPARAM preselect)
 {
     HWND popup = GetLastActivePopup(app.mainWnd);
     if (!popup || popup == app.mainWnd) return;
-    SendMessageA(popup, WM_SETICON, ICON_BIG, (LPARAM)app.appIcon);
+    SendMessageW(popup, WM_SETICON, ICON_BIG, (LPARAM)app.appIcon);
     RECT r;
     if (!GetWindowRect(popup, &r)) return;
     int width = r.right - r.left;
@@ -103,7 +103,8 @@ void PlacePopup(WPARAM preselect)
     if (preselect) {
         // Posted, not sent: the dialog reads the folder when it handles it.
         const char* folder = DialogStartFolder();
-        if (folder) PostMessageA(popup, BFFM_SETSELECTIONA, TRUE, (LPARAM)folder);
+        if (folder && WideFromUtf8(folder, app.dialogStart, MAX_PATH) >= 0)
+            PostMessageW(popup, BFFM_SETSELECTIONW, TRUE, (LPARAM)app.dialogStart);
     }
     int x = PopupCoordinate(app.settings.windowRect.left + app.frameLeft, width,
                             GetSystemMetrics(SM_CXSCREEN));

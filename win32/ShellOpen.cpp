@@ -1,7 +1,7 @@
 #include "ShellOpen.h"
 #include <shellapi.h>
 
-static ShellExecuteFn currentOp = ShellExecuteA;
+static ShellExecuteFn currentOp = ShellExecuteW;
 
 ShellExecuteFn ShellOpen()
 {
@@ -10,5 +10,5 @@ ShellExecuteFn ShellOpen()
 
 void SetShellOpen(ShellExecuteFn op)
 {
-    currentOp = op ? op : ShellExecuteA;
+    currentOp = op ? op : ShellExecuteW;
 }

@@ -1,10 +1,10 @@
 // The shell's open operation the Open Self and Open Folder commands go
-// through. It is the system's ShellExecuteA; tests put a recorder in its place.
+// through. It is the system's ShellExecuteW; tests put a recorder in its place.
 #pragma once
 #include <windows.h>
 
-typedef HINSTANCE (WINAPI* ShellExecuteFn)(HWND wnd, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                                            LPCSTR directory, INT show);
+typedef HINSTANCE (WINAPI* ShellExecuteFn)(HWND wnd, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                            LPCWSTR directory, INT show);
 
 // The operation in use; the system's unless a test replaced it.
 ShellExecuteFn ShellOpen();

@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
-// Runs start-up on the command line: the window, its controls, the settings,
-// the first showing and the search of a start folder; 0 when the program
-// ends at once.
+// Runs start-up on the command line, in UTF-8: the window, its controls, the
+// settings, the first showing and the search of a start folder; 0 when the
+// program ends at once.
 int StartProgram(const char* commandLine);
 
 // Dispatches one message by the outer loop's rules; 0 when WM_QUIT came.

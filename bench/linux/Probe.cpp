@@ -57,6 +57,9 @@ enum {
     MaxOpenListings = 4096      // nested listings a replayed search may hold open
 };
 
+// Lines the probe appends stand for no folder it found.
+static const LineFolder noFolder = {};
+
 static MainWindow* window;
 static Port* table;
 static Port shell;              // the table as the shell filled it
@@ -175,7 +178,7 @@ static void FillList(int count)
 {
     table->listClear();
     table->holdPainting();
-    for (int i = 0; i < count; i++) table->listAppend(LineText((unsigned)i), (int)strlen(LineText((unsigned)i)));
+    for (int i = 0; i < count; i++) table->listAppend(LineText((unsigned)i), (int)strlen(LineText((unsigned)i)), &noFolder);
     table->listSetCaret(count - 1);
     table->releasePainting(1);
     Settle();
@@ -215,13 +218,13 @@ static void ProbeList(int largest)
     int count = 0;
     for (int step = 0; step <= ListSteps; step++) {
         int size = (int)((long long)largest * step / ListSteps);
-        for (; count < size; count++) table->listAppend(LineText((unsigned)count), (int)strlen(LineText((unsigned)count)));
+        for (; count < size; count++) table->listAppend(LineText((unsigned)count), (int)strlen(LineText((unsigned)count)), &noFolder);
         double append = 0, caret = 0;
         for (int i = 0; i < ListSample; i++, count++) {
             const char* text = LineText((unsigned)count);
             int length = (int)strlen(text);
             int64_t t0 = NowNs();
-            int index = table->listAppend(text, length);
+            int index = table->listAppend(text, length, &noFolder);
             int64_t t1 = NowNs();
             table->listSetCaret(index);
             append += (double)(t1 - t0);
@@ -249,7 +252,7 @@ static void ProbeList(int largest)
     int64_t start = NowNs();
     for (int i = 0; i < ListSample; i++, count++) {
         const char* text = LineText((unsigned)count);
-        int index = table->listAppend(text, (int)strlen(text));
+        int index = table->listAppend(text, (int)strlen(text), &noFolder);
         table->listSetCaret(index);
         table->pumpStep();
     }
@@ -349,8 +352,12 @@ static void ProbeFiles(const std::string& scratch)
     start = NowNs();
     for (const std::string& folder : folders) {
         // The line's path with two NULs behind it, as the deletion hands it on.
-        std::string line = folder + '\0';
-        void* opened = shell.openDeletion(line.c_str(), (int)folder.size(), (int)scratch.size());
+        std::string path = folder + '\0';
+        DeletionLine line = {};
+        line.path = path.c_str();
+        line.length = (int)folder.size();
+        line.startLength = (int)scratch.size();
+        void* opened = shell.openDeletion(&line);
         if (opened) {
             shell.removeDeletion(opened);
             shell.closeDeletion(opened);
@@ -600,10 +607,10 @@ static void TimedSetStatus(const char* text)
     shell.setStatus(text);
 }
 
-static int TimedAppend(const char* text, int length)
+static int TimedAppend(const char* text, int length, const LineFolder* origin)
 {
     Timed timed(CallAppend);
-    return shell.listAppend(text, length);
+    return shell.listAppend(text, length, origin);
 }
 
 static void TimedCaret(int index)

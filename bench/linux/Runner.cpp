@@ -52,7 +52,7 @@ struct LineTrace {
 };
 
 static LineTrace trace;
-static int (*shellAppend)(const char* text, int length);
+static int (*shellAppend)(const char* text, int length, const LineFolder* origin);
 
 static long EnvNumber(const char* name)
 {
@@ -66,9 +66,9 @@ static void Print(const char* key, long long value)
 }
 
 // The port's listAppend, with the clock and the memory figures at the lines asked for.
-static int TracedAppend(const char* text, int length)
+static int TracedAppend(const char* text, int length, const LineFolder* origin)
 {
-    int index = shellAppend(text, length);
+    int index = shellAppend(text, length, origin);
     if (index < 0) return index;
     if (trace.step > 0 && index % trace.step == 0) trace.marks.push_back({ index, NowNs() });
     if (index < trace.memoryAt) trace.lineBytes += (uint64_t)length;

@@ -1,10 +1,12 @@
 #include "FakePort.h"
 #include <algorithm>
+#include <memory>
 #include <string.h>
 #include "Commands.h"
 #include "History.h"
 #include "LongWork.h"
 #include "RecyclePath.h"
+#include "SetAside.h"
 
 FakeWorld fake;
 
@@ -83,7 +85,8 @@ void* OpenListing(char* path, int length, int followLink)
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = i < dots ? nullptr : fake.Find(fake.Child(folderKey, listing->names[i]));
         int isFolder = i < dots || (child && child->kind == FakeNode::Folder);
-        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), isFolder });
+        int isFile = child && child->kind == FakeNode::File;
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), isFolder, isFile });
     }
     listing->next = 0;
     listing->breakAfter = node->breakAfter;
@@ -115,6 +118,11 @@ int NextEntry(void* handle, FolderEntry* entry)
     return ListingEntry;
 }
 
+int ListingError()
+{
+    return 0;
+}
+
 void CloseListing(void* handle)
 {
     auto at = std::find(openListingObjects.begin(), openListingObjects.end(), (FakeListing*)handle);
@@ -141,58 +149,140 @@ struct FakeDeletion {
     const char* path;
     std::string key;
     int id;
-    std::string fileKey;        // where the file set aside came from, in the folder,
-    std::string asideKey;       // and where it is now; empty: none
+    std::string asideKey;       // its set-aside folder, made by this deletion; empty: none
+    Texts setAside;             // where the files set aside came from, in the folder
     std::string trashKey;       // where the trash holds it; empty: nowhere
     Texts trashed;              // the paths the trash took with it
+    int faultReason;            // why the last step failed
 };
 
-FakeDeletion deletion;
+// Why the last opening that opened nothing did so.
+int openFault = LeftGone;
 
-// The key of the folder being deleted now, wherever it has gone.
-std::string DeletionKey()
+// The identity a folder of the world has: its volume and who it is.
+FolderId IdOf(const FakeNode* node)
+{
+    FolderId id = {};
+    if (node) {
+        id.volume = FakeVolume;
+        id.file = (uint64_t)node->id + 1;
+    }
+    return id;
+}
+
+// 1 when id is not known or names node.
+bool Matches(const FolderId& id, const FakeNode* node)
+{
+    if (id.volume == 0 && id.file == 0) return true;
+    FolderId actual = IdOf(node);
+    return actual.volume == id.volume && actual.file == id.file;
+}
+
+// The key of the set-aside folder of the folder at key, beside it.
+std::string AsideKeyOf(const std::string& key)
+{
+    // The world's names have no length limit of their own.
+    std::string name = fake.NameIn(fake.Parent(key), key);
+    std::vector<char> aside(name.size() + PathCapacity);
+    if (SetAsideFolderName(&fake.rules, name.data(), (int)name.size(), aside.data(), (int)aside.size(),
+                           (int)aside.size() - 1) < 0)
+        return "";
+    return fake.Child(fake.Parent(key), aside.data());
+}
+
+// The folders open for deletion, the line's first and then each one a
+// subfolder of the one before, opened and closed last first.
+std::vector<std::unique_ptr<FakeDeletion>> deletions;
+
+// The key of the folder being deleted, wherever it has gone.
+std::string KeyOfDeletion(const FakeDeletion& deletion)
 {
     return fake.KeyOf(deletion.id);
 }
 
-void* OpenDeletion(const char* path, int length, int startLength)
+// A new open deletion of the folder at key, on top of those open.
+FakeDeletion* PushDeletion(const char* path, const std::string& key, int id)
 {
-    if (path[length] != 0 || path[length + 1] != 0) fake.Fault("openDeletion: the path is not followed by two NULs");
-    if (fake.openDeletions != 0) fake.Fault("openDeletion: another deletion is still open");
-    fake.deletionStarts.push_back(startLength);
-    std::string key = fake.Key(std::string(path, length));
-    // The folder itself, never a link to one.
-    auto at = fake.nodes.find(fake.Child(fake.Resolve(fake.Parent(key)), fake.NameIn(fake.Parent(key), key)));
-    if (fake.Parent(key).empty() || at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
-    deletion = FakeDeletion();
-    deletion.path = path;
-    deletion.key = at->first;
-    deletion.id = at->second.id;
+    deletions.emplace_back(new FakeDeletion());
+    FakeDeletion* deletion = deletions.back().get();
+    deletion->path = path;
+    deletion->key = key;
+    deletion->id = id;
+    deletion->faultReason = LeftGone;
     fake.openDeletions++;
-    return &deletion;
+    return deletion;
+}
+
+// Opens the line's folder, itself and never a link to one, and only while
+// every identity the line knows is the one met: the start's, the parent's
+// and the folder's.
+void* OpenDeletion(const DeletionLine* line)
+{
+    const char* path = line->path;
+    int length = line->length;
+    if (path[length] != 0 || path[length + 1] != 0) fake.Fault("openDeletion: the path is not followed by two NULs");
+    if (fake.openDeletions != 0) fake.Fault("openDeletion: another line's deletion is still open");
+    fake.deletionStarts.push_back(line->startLength);
+    std::string key = fake.Key(std::string(path, length));
+    openFault = LeftGone;
+    if (line->startLength < length && !Matches(line->start, fake.Find(fake.Resolve(std::string(path, line->startLength))))) {
+        openFault = LeftMoved;
+        return nullptr;
+    }
+    std::string parentKey = fake.Resolve(fake.Parent(key));
+    auto at = fake.nodes.find(fake.Child(parentKey, fake.NameIn(fake.Parent(key), key)));
+    if (fake.Parent(key).empty() || at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
+    if (!Matches(line->origin.parent, fake.Find(parentKey)) || !Matches(line->origin.folder, &at->second)) {
+        openFault = LeftMoved;
+        return nullptr;
+    }
+    return PushDeletion(path, at->first, at->second.id);
+}
+
+// A subfolder of an open deletion's folder, itself and never a link to one.
+void* OpenChild(void* handle, const char* name)
+{
+    const FakeDeletion& parent = *(FakeDeletion*)handle;
+    openFault = LeftGone;
+    std::string parentKey = KeyOfDeletion(parent);
+    if (parentKey.empty()) return nullptr;
+    std::string key = fake.Child(parentKey, name);
+    auto at = fake.nodes.find(key);
+    if (at == fake.nodes.end() || at->second.kind != FakeNode::Folder) return nullptr;
+    if (fake.hook) fake.hook(BeforeOpenChild, key);
+    return PushDeletion(parent.path, key, at->second.id);
 }
 
 void CloseDeletion(void* handle)
 {
-    if (handle != &deletion || fake.openDeletions != 1) fake.Fault("closeDeletion: no deletion is open");
-    fake.openDeletions = 0;
+    if (deletions.empty() || deletions.back().get() != handle) {
+        fake.Fault("closeDeletion: not the deletion opened last");
+        return;
+    }
+    deletions.pop_back();
+    fake.openDeletions--;
 }
 
 // The folder's listing wherever it is now; its handle still reads it there.
-void* ListDeletion(void*)
+void* ListDeletion(void* handle)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     if (fake.hook) fake.hook(BeforeListing, deletion.key);
-    key = DeletionKey();
+    key = KeyOfDeletion(deletion);
     fake.Note("listing", deletion.key);
     FakeNode* node = key.empty() ? nullptr : &fake.nodes[key];
-    if (!node || node->unlistable) return nullptr;
+    if (!node || node->unlistable) {
+        deletion.faultReason = LeftUnreadable;
+        return nullptr;
+    }
     FakeListing* listing = new FakeListing();
     listing->id = node->id;
     for (const std::string& name : node->names) listing->names.push_back(name);
     for (size_t i = 0; i < listing->names.size(); i++) {
         FakeNode* child = fake.Find(fake.Child(key, listing->names[i]));
-        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), child && child->kind == FakeNode::Folder });
+        listing->entries.push_back(FolderEntry{ listing->names[i].c_str(), child && child->kind == FakeNode::Folder,
+                                                child && child->kind == FakeNode::File });
     }
     listing->next = 0;
     listing->breakAfter = node->breakAfter;
@@ -203,29 +293,40 @@ void* ListDeletion(void*)
 }
 
 // The rules' own test on Win32; on POSIX a path under the trash folder.
-int InsideTrash(void*)
+int InsideTrash(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.rules.driveRoots) return IsInsideRecycleBin(deletion.path);
     return deletion.key.compare(0, fake.posixTrashPrefix.size(), fake.posixTrashPrefix) == 0;
 }
 
 // As rmdir at the folder's name: only the empty folder opened, never a root.
-int RemoveDeletion(void*)
+int RemoveDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeRemoveFolder, deletion.key);
     fake.Note("remove", deletion.key);
     auto at = fake.nodes.find(deletion.key);
-    if (at == fake.nodes.end() || at->second.id != deletion.id || !at->second.names.empty()) return 0;
+    if (at == fake.nodes.end() || at->second.id != deletion.id) {
+        deletion.faultReason = LeftGone;
+        return 0;
+    }
+    if (!at->second.names.empty()) {
+        deletion.faultReason = LeftNotEmpty;
+        return 0;
+    }
     if (!fake.removalLeaves) fake.Remove(deletion.key);
     return 1;
 }
 
 // Win32's recycle bin takes what the path names, out of reach; POSIX's trash
 // takes the folder opened into a folder of its own, where it can be looked at.
-int TrashDeletion(void*)
+int TrashDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeRecycle, deletion.key);
     fake.Note("recycle", deletion.key);
+    deletion.faultReason = LeftTrashRefused;
     if (fake.recycleBehaviour == RecycleRefuses) return TrashRefused;
     if (fake.recycleBehaviour == RecycleLeaves) return TrashHandedOver;
     auto at = fake.nodes.find(deletion.key);
@@ -243,8 +344,9 @@ int TrashDeletion(void*)
     return TrashMoved;
 }
 
-int UntrashDeletion(void*)
+int UntrashDeletion(void* handle)
 {
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
     if (fake.hook) fake.hook(BeforeUntrash, deletion.key);
     fake.Note("untrash", deletion.key);
     if (deletion.trashKey.empty() || fake.nodes.count(deletion.key)) return 0;
@@ -255,44 +357,103 @@ int UntrashDeletion(void*)
     return 1;
 }
 
-// Moves the folder's file to "~aside" beside the folder.
-int SetAsideFile(void*, const char* name)
+// Moves the folder's file into its set-aside folder beside it, made for
+// the first file; one already there is not the deletion's own.
+int SetAsideFile(void* handle, const char* name)
 {
-    std::string key = DeletionKey();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
     if (fake.hook) fake.hook(BeforeSetAside, deletion.key);
     fake.Note("setAside", fake.Child(deletion.key, name));
-    key = DeletionKey();
+    key = KeyOfDeletion(deletion);
+    deletion.faultReason = LeftRefused;
     std::string file = key.empty() ? "" : fake.Child(key, name);
     auto at = fake.nodes.find(file);
-    if (key.empty() || at == fake.nodes.end() || at->second.kind == FakeNode::Folder) return 0;
-    deletion.fileKey = file;
-    deletion.asideKey = fake.Child(fake.Parent(deletion.key), "~aside");
-    if (fake.nodes.count(deletion.asideKey)) fake.Fault("setAsideFile: the private name is taken");
-    fake.Move(file, deletion.asideKey);
+    // Only a regular file is set aside; a folder or a link in its place is not.
+    if (key.empty() || at == fake.nodes.end() || at->second.kind != FakeNode::File) return 0;
+    if (deletion.asideKey.empty()) {
+        std::string aside = AsideKeyOf(key);
+        if (aside.empty() || fake.nodes.count(aside)) return 0;
+        fake.AddFolder(aside);
+        deletion.asideKey = aside;
+    }
+    fake.Move(file, fake.Child(deletion.asideKey, name));
+    deletion.setAside.push_back(file);
     return 1;
 }
 
-// Back into the folder, wherever it is now; nowhere when it is gone.
-void PutBackFile(void*)
+// Moves what the set-aside folder at aside holds back into the folder at
+// key under the same names, and removes it once it is empty; 1 when it is gone.
+static int EmptyAsideInto(const std::string& aside, const std::string& key)
 {
-    fake.Note("putBack", deletion.fileKey);
-    std::string key = DeletionKey();
-    if (deletion.asideKey.empty() || key.empty()) return;
-    std::string back = fake.Child(key, fake.NameIn(fake.Parent(deletion.fileKey), deletion.fileKey));
-    if (!fake.nodes.count(back)) fake.Move(deletion.asideKey, back);
+    FakeNode* node = fake.Find(aside);
+    if (!node) return 1;
+    for (const std::string& name : Texts(node->names))
+        if (!key.empty() && !fake.nodes.count(fake.Child(key, name))) fake.Move(fake.Child(aside, name), fake.Child(key, name));
+    if (!fake.Find(aside)->names.empty()) return 0;
+    fake.Remove(aside);
+    return 1;
+}
+
+// Back into the folder, wherever it is now; where it can't go, it stays beside.
+void PutBackFile(void* handle)
+{
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    for (const std::string& file : deletion.setAside) fake.Note("putBack", file);
+    if (deletion.asideKey.empty()) return;
+    EmptyAsideInto(deletion.asideKey, KeyOfDeletion(deletion));
     deletion.asideKey.clear();
 }
 
-void DropSetAside(void*)
+void DropSetAside(void* handle)
 {
-    fake.Note("drop", deletion.fileKey);
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    for (const std::string& file : deletion.setAside) fake.Note("drop", file);
     if (!deletion.asideKey.empty()) fake.Remove(deletion.asideKey);
     deletion.asideKey.clear();
 }
 
-int DeletionGone(void*)
+// A stopped deletion's set-aside folder beside the opened folder: its files go back in.
+int RestoreAside(void* handle)
 {
-    return DeletionKey().empty();
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
+    std::string aside = key.empty() ? "" : AsideKeyOf(key);
+    FakeNode* node = aside.empty() ? nullptr : fake.Find(aside);
+    if (!node || node->kind != FakeNode::Folder) return AsideNone;
+    fake.Note("restore", aside);
+    bool held = !node->names.empty();
+    if (!EmptyAsideInto(aside, key)) return AsideKept;
+    return held ? AsideRestored : AsideCleared;
+}
+
+// The opened folder is a set-aside folder whose folder is gone: its files
+// go, each one a file of a name a deletion sets aside, and then it does.
+int FinishAside(void* handle, const JunkList* junk)
+{
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    std::string key = KeyOfDeletion(deletion);
+    FakeNode* node = key.empty() ? nullptr : fake.Find(key);
+    if (!node) return 0;
+    for (const std::string& name : node->names) {
+        FakeNode* file = fake.Find(fake.Child(key, name));
+        if (!file || file->kind != FakeNode::File || !IsSetAsideFileName(name.c_str(), junk)) return 0;
+    }
+    fake.Note("finish", key);
+    fake.Remove(key);
+    return 1;
+}
+
+int DeletionFault(void* folder, int* error)
+{
+    *error = 0;
+    return folder ? ((FakeDeletion*)folder)->faultReason : openFault;
+}
+
+int DeletionGone(void* handle)
+{
+    FakeDeletion& deletion = *(FakeDeletion*)handle;
+    return KeyOfDeletion(deletion).empty();
 }
 
 // Every folder has the world's times; anything else has none.
@@ -310,12 +471,37 @@ bool IsLine(int index)
     return index >= 0 && index < (int)fake.lines.size();
 }
 
-int ListAppend(const char* text, int length)
+int ListAppend(const char* text, int length, const LineFolder* origin)
 {
     if (text[length] != 0) fake.Fault("listAppend: the text does not end at its length");
-    fake.lines.push_back(FakeLine{ std::string(text, length), 0 });
+    fake.lines.push_back(FakeLine{ std::string(text, length), 0, *origin });
     fake.Note("line+", fake.lines.back().text);
     return (int)fake.lines.size() - 1;
+}
+
+void ListSetFolders(int index, uint32_t folders)
+{
+    if (IsLine(index)) fake.lines[(size_t)index].origin.folders = folders;
+}
+
+int ListFolder(int index, LineFolder* origin)
+{
+    if (!IsLine(index)) return 0;
+    *origin = fake.lines[(size_t)index].origin;
+    return 1;
+}
+
+// What the core tells, by the names of its kinds and reasons.
+void TellOutcome(const Outcome* outcome)
+{
+    static const char* const kinds[] = { "left", "unlistable", "broken", "long", "restored", "finished" };
+    static const char* const reasons[] = { "gone", "moved", "not-empty", "unreadable", "refused", "trash-refused",
+                                           "in-trash", "in-place" };
+    std::string text = kinds[outcome->kind];
+    if (outcome->kind == OutcomeLeft) text += std::string(" ") + reasons[outcome->reason];
+    text += " " + std::string(outcome->path, (size_t)outcome->length);
+    if (outcome->name) text += fake.rules.separator + std::string(outcome->name);
+    fake.outcomes.push_back(text);
 }
 
 int ListCount()
@@ -646,6 +832,33 @@ void ShowAbout()
 }
 
 // Gives at most size bytes of the file, as a read of that many does.
+// The junk list's file beside the settings file: absent, or junkBytes.
+int ReadJunkFile(uint8_t* buffer, int size)
+{
+    if (!fake.junkFileThere) return -1;
+    int count = (int)std::min(fake.junkBytes.size(), (size_t)size);
+    memcpy(buffer, fake.junkBytes.data(), (size_t)count);
+    return count;
+}
+
+int WriteJunkFile(const uint8_t* data, int size)
+{
+    fake.junkFileThere = 1;
+    fake.junkBytes.assign((const char*)data, (size_t)size);
+    fake.junkWrites++;
+    return 1;
+}
+
+// The dialog shows the list's text and gives what the test put in junkEdit;
+// empty: it is cancelled.
+int EditJunkListDialog(char* text, int size)
+{
+    fake.junkShown = text;
+    if (fake.junkEdit.empty() || (int)fake.junkEdit.size() >= size) return 0;
+    memcpy(text, fake.junkEdit.c_str(), fake.junkEdit.size() + 1);
+    return 1;
+}
+
 int ReadSettingsFile(uint8_t* buffer, int size)
 {
     fake.settingsReadSize = size;
@@ -896,6 +1109,7 @@ void StartFakeCore(const PathRules& rules)
 {
     for (FakeListing* listing : openListingObjects) delete listing;
     openListingObjects.clear();
+    deletions.clear();
     fake = FakeWorld();
     fake.rules = rules;
     fake.root = rules.driveRoots ? "C:\\work" : "/work";
@@ -906,6 +1120,14 @@ void StartFakeCore(const PathRules& rules)
     table = Port();
     table.rules = rules;
     table.beginWalk = BeginWalk;
+    table.listingError = ListingError;
+    table.restoreSetAside = RestoreAside;
+    table.finishSetAside = FinishAside;
+    table.deletionFault = DeletionFault;
+    table.listFolder = ListFolder;
+    table.listSetFolders = ListSetFolders;
+    table.openDeletionChild = OpenChild;
+    table.tellOutcome = TellOutcome;
     table.openListing = OpenListing;
     table.listingFolder = ListingFolder;
     table.nextEntry = NextEntry;
@@ -972,6 +1194,9 @@ void StartFakeCore(const PathRules& rules)
     table.openHelp = OpenHelp;
     table.showAbout = ShowAbout;
     table.readSettingsFile = ReadSettingsFile;
+    table.readJunkFile = ReadJunkFile;
+    table.writeJunkFile = WriteJunkFile;
+    table.editJunkList = EditJunkListDialog;
     table.writeSettingsFile = WriteSettingsFile;
     AttachCore(&state, &table);
 }

@@ -24,6 +24,7 @@ enum {
 // The requests a hook hears of, right before they reach the tree.
 enum FakeRequest {
     BeforeListing,
+    BeforeOpenChild,    // a subfolder opened through its parent's handle for deletion
     BeforeSetAside,
     BeforeRemoveFolder,
     BeforeRecycle,
@@ -58,6 +59,7 @@ struct FakeNode {
 struct FakeLine {
     std::string text;
     int selected;
+    LineFolder origin;
 };
 
 // One visible change, such as { "status", "Not yet" }.
@@ -142,6 +144,14 @@ struct FakeWorld {
     int settingsReadSize = -1;       // the bytes the last read asked for
     int settingsWrites = 0;
 
+    // The junk list's file, and its dialog.
+    int junkFileThere = 0;
+    std::string junkBytes;
+    int junkWrites = 0;
+    std::string junkShown;           // the text the dialog showed
+    std::string junkEdit;            // what the dialog gives; empty: it is cancelled
+
+    Texts outcomes;                  // what the core told, as "kind [reason] path[/name]"
     std::vector<FakeEvent> events;
     Texts faults;                    // calls that broke the port's contract
 

@@ -12,7 +12,9 @@ enum {
     NulEnded = 4,
     Trash = 8,
     DryRun = 16,
-    FromInput = 32
+    FromInput = 32,
+    Nested = 64,
+    JunkDefault = 128
 };
 
 struct Case {
@@ -22,6 +24,7 @@ struct Case {
     const char* offending;          // for ScriptBad
     const char* folder;
     int flags;
+    std::vector<const char*> junk;  // the --junk names, in order
 };
 
 const Case cases[] = {
@@ -51,6 +54,13 @@ const Case cases[] = {
     { { "--delete", "--from" }, ScriptBad, ScriptNeedsValue, "--from", nullptr, 0 },
     { { "--delete", "--from", "list.txt" }, ScriptBad, ScriptBadFrom, "list.txt", nullptr, 0 },
     { { "--one-stage", "d" }, ScriptBad, ScriptNoAction, nullptr, nullptr, 0 },
+    { { "--list", "--nested", "--junk-default", "d" }, ScriptList, 0, nullptr, "d", Nested | JunkDefault },
+    { { "--delete", "--junk", "Thumbs.db", "--junk=._*", "d" }, ScriptDelete, 0, nullptr, "d", 0, { "Thumbs.db", "._*" } },
+    { { "--list", "--junk", "--", "d" }, ScriptList, 0, nullptr, "d", 0, { "--" } },
+    { { "--list", "--junk" }, ScriptBad, ScriptNeedsValue, "--junk", nullptr, 0 },
+    { { "--list", "--junk", "*", "d" }, ScriptBad, ScriptBadJunk, "*", nullptr, 0 },
+    { { "--list", "--junk=a/b", "d" }, ScriptBad, ScriptBadJunk, "a/b", nullptr, 0 },
+    { { "--list", "--junk", "", "d" }, ScriptBad, ScriptBadJunk, "", nullptr, 0 },
 };
 
 TEST(ScriptArguments, Table)
@@ -72,8 +82,11 @@ TEST(ScriptArguments, Table)
         }
         EXPECT_STREQ(parsed.folder, c.folder);
         int flags = (parsed.oneStage ? OneStage : 0) | (parsed.dsktpIni ? DsktpIni : 0) | (parsed.nulEnded ? NulEnded : 0)
-            | (parsed.trash ? Trash : 0) | (parsed.dryRun ? DryRun : 0) | (parsed.fromInput ? FromInput : 0);
+            | (parsed.trash ? Trash : 0) | (parsed.dryRun ? DryRun : 0) | (parsed.fromInput ? FromInput : 0)
+            | (parsed.nested ? Nested : 0) | (parsed.junkDefault ? JunkDefault : 0);
         EXPECT_EQ(flags, c.flags);
+        std::vector<std::string> junk(parsed.junkNames, parsed.junkNames + parsed.junkCount);
+        EXPECT_EQ(junk, std::vector<std::string>(c.junk.begin(), c.junk.end()));
     }
 }
 
@@ -90,6 +103,8 @@ TEST(ScriptArguments, OnlyListOrDeleteBeforeTheEndOfOptionsLeavesTheWindow)
         { { "d", "--delete" }, 1 },
         { { "--", "--list" }, 0 },
         { { "--listing" }, 0 },
+        { { "--junk", "--", "--list", "d" }, 1 },   // "--" is the value of --junk
+        { { "--junk", "--list", "d" }, 0 },         // and here "--list"
     };
     for (const auto& l : lines) {
         std::vector<const char*> argv = { "quarnevix" };

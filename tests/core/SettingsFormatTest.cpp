@@ -55,7 +55,7 @@ TEST(SettingsBlock, FieldsStandAtTheirFileOffsets)
     EXPECT_EQ(block.recycle, 3u);
     EXPECT_EQ(block.tipTime, 4u);
     EXPECT_EQ(block.oneStage, 5u);
-    EXPECT_EQ(memcmp(block.reserved, bytes + 36, 12), 0);
+    EXPECT_EQ(memcmp(&block.ignoreJunk, bytes + 36, 12), 0) << "the bytes behind the five options, as held";
 }
 
 TEST(SettingsBlock, ShortDataReplacesOnlyItsOwnBytes)

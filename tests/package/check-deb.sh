@@ -1,17 +1,18 @@
 #!/bin/sh
 # Checks the Debian package as it ships: builds it from a build folder with
 # CPack, unpacks it into a scratch root and checks its control fields, the
-# files it holds with their owners and modes, the menu entry, the metainfo,
-# the icons, the application id they share, the help pages, the manual page,
-# the changelog and the copyright file, lintian's verdict, and that its
-# program starts from there.
+# files it holds with their owners and modes, the program's hardening, the
+# menu entry, the metainfo, the icons, the application id they share, the
+# help pages, the translations, the bash completion, the manual page, the
+# changelog and the copyright file, lintian's verdict, and that its program
+# starts from there.
 #
 #   check-deb.sh <cpack> <build folder> <source folder> [<objdump>]
 #
 # The scratch folder, <build folder>/deb-check, stays for a look after a
 # failure. Needs dpkg (dpkg-deb, dpkg-query, dpkg-architecture), objdump, and gzip, od, cmp and
-# awk of the base system, lintian and appstreamcli; desktop-file-validate is
-# used when present.
+# awk of the base system, lintian, appstreamcli, hardening-check (devscripts)
+# and bash-completion; desktop-file-validate is used when present.
 set -e
 cpack=$1
 build=$(cd "$2" && pwd)
@@ -117,7 +118,8 @@ icons=share/icons/hicolor
 for file in bin/quarnevix share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             $icons/scalable/apps/$id.svg share/quarnevix/help/index.html share/man/man1/quarnevix.1.gz \
             share/doc/quarnevix/copyright share/doc/quarnevix/changelog.gz \
-            share/bash-completion/completions/quarnevix; do
+            share/bash-completion/completions/quarnevix \
+            share/quarnevix/translations/quarnevix_en.qm share/quarnevix/translations/quarnevix_ja.qm; do
     [ -f "$usr/$file" ] || fail "the package holds no /usr/$file"
 done
 # Each PNG is the size its folder names (its IHDR's width and height are the
@@ -163,6 +165,9 @@ grep -l 'src="screenshot.png"' "$help"/*.html >/dev/null 2>&1 && fail "a help pa
 grep -q 'src="screenshot-linux.png"' "$help/index.html" || fail "the first help page does not show the Linux window"
 windows_text=$(grep -il 'Explorer\|Quarnevix\.exe\|registry\|<!--' "$help"/*.html || true)
 [ -z "$windows_text" ] || fail "help pages with Windows' own text or its markers: $windows_text"
+# Nor Japanese text, which a desktop without a Japanese font shows as boxes.
+japanese=$(grep -lE '&#(1[2-9][0-9]{3}|[2-9][0-9]{4});' "$help"/*.html || true)
+[ -z "$japanese" ] || fail "help pages with Japanese characters: $japanese"
 for page in "$help"/*.html; do
     # Local targets only: no scheme, no bare #anchor.
     for target in $(grep -o '\(href\|src\)="[^"]*"' "$page" | sed -e 's/^[a-z]*="//' -e 's/"$//' -e 's/#.*//' |
@@ -171,15 +176,45 @@ for page in "$help"/*.html; do
     done
 done
 
+# The program and its window module, as hardening-check sees them: built
+# with Debian's hardening flags. Not its control-flow protection, which no program of Debian 12 can
+# have: the C library's start files (Scrt1.o, crti.o) carry no CET marks,
+# so the linker marks no program (/usr/bin/dpkg fails that check too).
+if command -v hardening-check >/dev/null; then
+    hardening-check --nocfprotection "$usr/bin/quarnevix" $(find "$usr/lib" -name '*.so' 2>/dev/null) ||
+        fail "hardening-check finds hardening missing from the program or its window module"
+else
+    fail "hardening-check not found (Debian package devscripts)"
+fi
+
 # The bash completion, where bash-completion loads it by the command's name,
-# offers every option of the mode without a window that its help names.
+# with bash-completion's own functions as a shell has them: it offers every
+# option of the mode without a window that its help names, folders for
+# operands whole when their names hold blanks, and no options after --.
 completion=$usr/share/bash-completion/completions/quarnevix
-if [ -f "$completion" ]; then
-    offered=$(bash -c '. "$1"; COMP_WORDS=(quarnevix --delete -); COMP_CWORD=2; _quarnevix; printf "%s\n" "${COMPREPLY[@]}"' \
-        sh "$completion" | sort)
+bash_completion=/usr/share/bash-completion/bash_completion
+if [ ! -f "$bash_completion" ]; then
+    fail "no $bash_completion (Debian package bash-completion) to run the completion with"
+elif [ -f "$completion" ]; then
+    # What the completion offers for the words given, the last the one under
+    # the cursor, in the folder $scratch/folders; one a line, sorted.
+    complete_words() {
+        (cd "$scratch/folders" && bash -c '
+            . "$1"; . "$2"; shift 2
+            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+            _quarnevix; printf "%s\n" "${COMPREPLY[@]}"' sh "$bash_completion" "$completion" "$@" | LC_ALL=C sort)
+    }
+    mkdir -p "$scratch/folders/with  two blanks" "$scratch/folders/with one" "$scratch/folders/-dash"
+    touch "$scratch/folders/with a file"
+    offered=$(complete_words quarnevix --delete -)
     named=$("$usr/bin/quarnevix" --list --help | grep -oE '^ +(-0, )?--[a-z-]+' | grep -oE -- '-0|--[a-z-]+' | sort)
     [ -n "$named" ] && [ "$offered" = "$named" ] ||
         fail "the bash completion offers '$(echo $offered)', the help names '$(echo $named)'"
+    offered=$(complete_words quarnevix --list wi)
+    [ "$offered" = "$(printf 'with  two blanks\nwith one')" ] ||
+        fail "the bash completion offers '$(echo $offered)' for the folders 'with  two blanks' and 'with one'"
+    offered=$(complete_words quarnevix --list -- -)
+    [ "$offered" = "-dash" ] || fail "the bash completion offers '$offered' after --, not the folder -dash"
 fi
 
 # The manual page: compressed with gzip -9n (no name, no time in its header),
@@ -221,11 +256,12 @@ if [ -f "$changelog" ]; then
         fail "$changelog does not begin with version $version"
 fi
 
-# lintian: no errors, and no warnings either (its notes and pedantic tags are
-# listed, not counted).
-lintian --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian.log" 2>&1 || true
+# lintian, pedantic: no errors, no warnings and no pedantic tags; its notes
+# (the help pages' place, which Help needs) are listed and counted.
+lintian --pedantic --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian.log" 2>&1 || true
 grep -v '^running with root privileges' "$scratch/lintian.log" || true
-! grep -q '^[EW]: ' "$scratch/lintian.log" || fail "lintian reports errors or warnings on $(basename "$deb")"
+echo "lintian: $(grep -c '^[EWIPXO]: ' "$scratch/lintian.log") tags"
+! grep -q '^[EWP]: ' "$scratch/lintian.log" || fail "lintian reports errors, warnings or pedantic tags on $(basename "$deb")"
 
 # The menu entry: valid, starting the packaged program with the folder a file
 # manager hands it, under the packaged icon.
@@ -250,16 +286,22 @@ if [ -f "$desktop" ]; then
     [ -f "$usr/$icons/scalable/apps/$(key Icon).svg" ] || fail "Icon $(key Icon) is not in the package"
     # The class Qt gives the window on X11: the program's name.
     [ "$(key StartupWMClass)" = quarnevix ] || fail "StartupWMClass is '$(key StartupWMClass)', not quarnevix"
-    key MimeType | tr ';' '\n' | grep -qx inode/directory || fail "MimeType does not list inode/directory"
+    # It handles no kind of file: installing it never makes it what opens
+    # folders; "Open With" in a file manager is the user's choice.
+    [ -z "$(key MimeType)" ] || fail "the menu entry declares MimeType=$(key MimeType): it would open folders"
     key Categories | grep -q '^\(.*;\)\?Utility;' || fail "Categories does not hold Utility"
     key Categories | grep -q ';$' || fail "Categories does not end with ;"
     malformed=$(grep -vn '^\[Desktop Entry\]$\|^[A-Za-z0-9-]*\(\[[^]]*\]\)\?=.*$\|^#\|^$' "$desktop" || true)
     [ -z "$malformed" ] || fail "$desktop has malformed lines: $malformed"
 fi
 
-# The program, run from the scratch root, answers as the installed one does.
+# The program, run from the scratch root, answers as the installed one does:
+# its version, then its copyright and licence, as GNU tools print them.
 answer=$("$usr/bin/quarnevix" --version 2>&1) || fail "quarnevix --version exits with $?"
-[ "$answer" = "quarnevix $version" ] || fail "quarnevix --version prints '$answer', not 'quarnevix $version'"
+[ "$(echo "$answer" | sed -n 1p)" = "quarnevix $version" ] || fail "quarnevix --version prints '$answer', not 'quarnevix $version' first"
+copyright_line=$(sed -n 's/^Copyright (c) /Copyright (C) /p' "$source/LICENSE")
+[ "$(echo "$answer" | sed -n 2p)" = "$copyright_line" ] || fail "quarnevix --version's second line is not '$copyright_line'"
+echo "$answer" | grep -q '^License MIT: ' || fail "quarnevix --version names no licence"
 usage=$("$usr/bin/quarnevix" --help 2>&1 | head -n 1)
 [ "$usage" = "Usage: quarnevix [FOLDER]" ] || fail "quarnevix --help begins '$usage'"
 

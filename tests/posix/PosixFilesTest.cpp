@@ -641,43 +641,162 @@ TEST_F(PosixFiles, ADeletionStaysWithTheFolderOpened)
     EXPECT_EQ(NamesIn(At("other")), std::vector<std::string>{});
 }
 
-// A file set aside goes beside the folder under a private name that no
-// entry there has, and back under its own name, or under the private one
-// when its own was taken meanwhile.
+// A file set aside goes into the folder's set-aside folder beside it, whose
+// name says which folder it serves, and back under its own name; one whose
+// name was taken meanwhile stays there, for the next run to put back.
 TEST_F(PosixFiles, SettingAFileAsideAndBack)
 {
+    typedef std::vector<std::string> Names;
     MakeFolder("x");
     MakeFile("x/desktop.ini");
-    MakeFile(".quarnevix-set-aside");
     std::string path = At("x");
     DeletionTarget target;
     ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
 
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
-    EXPECT_STREQ(target.asideName, ".quarnevix-set-aside.2");
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{});
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", ".quarnevix-set-aside.2", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{});
+    EXPECT_EQ(NamesIn(root), (Names{ ".quarnevix-x", "x" }));
+    EXPECT_EQ(NamesIn(At(".quarnevix-x")), Names{ "desktop.ini" });
     PutBackFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ "desktop.ini" });
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{ "desktop.ini" });
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
 
+    // Its name taken meanwhile, it stays beside; a set-aside folder already
+    // there takes no other file, and goes once its files can go back.
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
     MakeFile("x/desktop.ini");
     PutBackFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "desktop.ini" }));
+    EXPECT_EQ(NamesIn(At(".quarnevix-x")), Names{ "desktop.ini" });
+    EXPECT_EQ(SetAsideFile(&target, "desktop.ini"), 0);
+    EXPECT_EQ(target.faultError, EEXIST);
+    EXPECT_EQ(RestoreSetAside(&target), AsideKept);
+    ASSERT_EQ(unlink(At("x/desktop.ini").c_str()), 0);
+    EXPECT_EQ(RestoreSetAside(&target), AsideRestored);
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
+    EXPECT_EQ(NamesIn(At("x")), Names{ "desktop.ini" });
+    EXPECT_EQ(RestoreSetAside(&target), AsideNone);
 
     ASSERT_EQ(SetAsideFile(&target, "desktop.ini"), 1);
     DropSetAsideFile(&target);
-    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ ".quarnevix-set-aside.2" });
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{});
+    EXPECT_EQ(NamesIn(root), Names{ "x" });
 
     // Only a file is set aside; a missing one is not.
     MakeFolder("x/sub");
     EXPECT_EQ(SetAsideFile(&target, "sub"), 0);
     EXPECT_EQ(SetAsideFile(&target, "missing"), 0);
-    EXPECT_EQ(NamesIn(At("x")), (std::vector<std::string>{ ".quarnevix-set-aside.2", "sub" }));
-    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{ ".quarnevix-set-aside", "x" }));
+    EXPECT_EQ(NamesIn(At("x")), Names{ "sub" });
     CloseDeletionTarget(&target);
+    EXPECT_EQ(NamesIn(root), (Names{ ".quarnevix-x", "x" })) << "the set-aside folder made stays empty";
+    rmdir(At(".quarnevix-x").c_str());
+
+    // A folder whose set-aside folder's name would be too long keeps its file.
+    std::string longName(NAME_MAX - 4, 'n');
+    MakeFolder(longName);
+    MakeFile(longName + "/desktop.ini");
+    std::string longPath = At(longName);
+    ASSERT_EQ(OpenDeletionTarget(&target, longPath.c_str(), (int)longPath.size(), (int)root.size()), 1);
+    EXPECT_EQ(SetAsideFile(&target, "desktop.ini"), 0);
+    EXPECT_EQ(target.faultError, ENAMETOOLONG);
+    EXPECT_EQ(NamesIn(longPath), Names{ "desktop.ini" });
+    CloseDeletionTarget(&target);
+}
+
+// A set-aside folder whose folder is gone is finished: its files go, and it
+// does; one that holds anything but the files a deletion sets aside stays.
+TEST_F(PosixFiles, FinishingASetAsideFolder)
+{
+    for (const char* folder : { ".quarnevix-gone", ".quarnevix-mine" }) MakeFolder(folder);
+    MakeFile(".quarnevix-gone/Desktop.INI");
+    MakeFile(".quarnevix-mine/desktop.ini");
+    MakeFile(".quarnevix-mine/notes.txt");
+    for (const char* folder : { ".quarnevix-gone", ".quarnevix-mine" }) {
+        std::string path = At(folder);
+        DeletionTarget target;
+        ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
+        EXPECT_EQ(FinishSetAside(&target, nullptr), strcmp(folder, ".quarnevix-gone") == 0) << folder;
+        CloseDeletionTarget(&target);
+    }
+    EXPECT_EQ(NamesIn(root), std::vector<std::string>{ ".quarnevix-mine" });
+    EXPECT_EQ(NamesIn(At(".quarnevix-mine")), (std::vector<std::string>{ "desktop.ini", "notes.txt" }));
+}
+
+// A subfolder of a folder opened for deletion is opened through the
+// folder's handle, wherever the folder has gone by then, and only when it
+// is a real folder at that name.
+TEST_F(PosixFiles, OpeningASubfolderForDeletion)
+{
+    MakeFolder("x");
+    MakeFolder("x/sub");
+    MakeFolder("elsewhere");
+    MakeFile("x/file");
+    MakeLink(At("elsewhere"), "x/link");
+    std::string path = At("x");
+    DeletionTarget parent;
+    ASSERT_EQ(OpenDeletionTarget(&parent, path.c_str(), (int)path.size(), (int)root.size()), 1);
+    // The folder moves, and a stranger takes its name: the handle still leads to it.
+    ASSERT_EQ(rename(At("x").c_str(), At("moved").c_str()), 0);
+    MakeFolder("x");
+    MakeFolder("x/sub");
+    const struct {
+        const char* name;
+        int opened;
+    } cases[] = { { "sub", 1 }, { "link", 0 }, { "file", 0 }, { "missing", 0 }, { ".", 0 }, { "..", 0 }, { "sub/.", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeletionTarget child;
+        EXPECT_EQ(OpenChildTarget(&child, &parent, c.name), c.opened);
+        if (!c.opened) continue;
+        struct stat there;
+        ASSERT_EQ(stat(At("moved/sub").c_str(), &there), 0);
+        EXPECT_EQ(child.device, there.st_dev);
+        EXPECT_EQ(child.inode, there.st_ino) << "the subfolder of the folder opened, not of the one at its path";
+        EXPECT_EQ(RemoveDeletionTarget(&child), 1);
+        CloseDeletionTarget(&child);
+    }
+    CloseDeletionTarget(&parent);
+    EXPECT_EQ(NamesIn(At("moved")), (std::vector<std::string>{ "file", "link" }));
+    EXPECT_EQ(NamesIn(At("x")), std::vector<std::string>{ "sub" });
+    EXPECT_EQ(NamesIn(At("elsewhere")), std::vector<std::string>{});
+}
+
+// With the junk list, a set-aside folder whose folder is gone is finished
+// when it holds only regular files of the list's names; a link or a folder
+// of such a name, or another file, keeps it.
+TEST_F(PosixFiles, FinishingASetAsideFolderOfJunkFiles)
+{
+    JunkList junk;
+    SetDefaultJunkList(&junk);
+    const struct {
+        const char* what;
+        std::vector<std::string> files, folders, links;
+        int finished;
+    } cases[] = {
+        { "junk files of any case and prefix", { "THUMBS.DB", "._x", ".DS_Store", "desktop.ini" }, {}, {}, 1 },
+        { "another file", { "Thumbs.db", "notes.txt" }, {}, {}, 0 },
+        { "a folder named like a junk file", { "Thumbs.db" }, { ".DS_Store" }, {}, 0 },
+        { "a link named like a junk file", { "Thumbs.db" }, {}, { "._x" }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(At(".quarnevix-gone"));
+        RemoveTree(At("target"));
+        MakeFolder(".quarnevix-gone");
+        MakeFolder("target");
+        MakeFile("target/kept");
+        for (const std::string& name : c.files) MakeFile(".quarnevix-gone/" + name);
+        for (const std::string& name : c.folders) MakeFolder(".quarnevix-gone/" + name);
+        for (const std::string& name : c.links) MakeLink(At("target/kept"), ".quarnevix-gone/" + name);
+        std::string path = At(".quarnevix-gone");
+        DeletionTarget target;
+        ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
+        EXPECT_EQ(FinishSetAside(&target, &junk), c.finished);
+        CloseDeletionTarget(&target);
+        struct stat st;
+        EXPECT_EQ(lstat(path.c_str(), &st) != 0, c.finished == 1);
+        if (!c.finished) EXPECT_EQ(NamesIn(path).size(), c.files.size() + c.folders.size() + c.links.size());
+        EXPECT_EQ(NamesIn(At("target")), std::vector<std::string>{ "kept" }) << "a link's target is never touched";
+    }
 }
 
 TEST_F(PosixFiles, FolderTimesInLocalTime)

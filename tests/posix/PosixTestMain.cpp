@@ -1,6 +1,7 @@
 // The POSIX layer's and the command-line mode's tests run with a home trash
 // and a configuration folder of their own.
 #include <gtest/gtest.h>
+#include "PosixTestSupport.h"
 #include <stdlib.h>
 #include <string>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", mkdtemp(config), 1);
     testing::InitGoogleTest(&argc, argv);
     int failed = RUN_ALL_TESTS();
-    system(("rm -rf '" + std::string(data) + "' '" + std::string(config) + "'").c_str());
+    RemoveTree(data);
+    RemoveTree(config);
     return failed;
 }

@@ -1,5 +1,6 @@
 #include "PosixTestSupport.h"
 #include <dirent.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <stdio.h>
@@ -21,7 +22,9 @@ static void RemoveTreeAt(int dirFd, const char* name)
         unlinkat(dirFd, name, 0);
         return;
     }
-    fchmodat(dirFd, name, 0700, 0);
+    // A folder whose mode can't be changed is opened all the same.
+    int modeChanged = fchmodat(dirFd, name, 0700, 0);
+    (void)modeChanged;
     int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         std::vector<std::string> names;
@@ -39,6 +42,18 @@ void RemoveTree(const std::string& path)
     RemoveTreeAt(AT_FDCWD, path.c_str());
 }
 
+std::vector<std::string> EntriesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 int ThreadCount()
 {
     int count = 0;
@@ -46,6 +61,17 @@ int ThreadCount()
     while (tasks && readdir(tasks)) count++;
     if (tasks) closedir(tasks);
     return count - 2;   // "." and ".."
+}
+
+int ThreadCountOnceSettled(int expected)
+{
+    enum { Polls = 1000, PollMicroseconds = 1000 };
+    int count = ThreadCount();
+    for (int i = 0; i < Polls && count != expected; i++) {
+        usleep(PollMicroseconds);
+        count = ThreadCount();
+    }
+    return count;
 }
 
 // Takes away the capabilities that let root pass permission bits.

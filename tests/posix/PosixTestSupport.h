@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What a child process reports when it could not take the file capabilities
 // away from itself, so that permission bits would not hold for it.
@@ -13,8 +14,17 @@ const int ChildCannotDrop = 77;
 // however long its paths; links are removed, never followed.
 void RemoveTree(const std::string& path);
 
+// The names in the folder at path, sorted, as the system lists them; none
+// when it can't be read.
+std::vector<std::string> EntriesIn(const std::string& path);
+
 // The threads this process runs now.
 int ThreadCount();
+
+// The process's threads once those that ended have left /proc, which
+// follows their join by a moment: polled until it reads expected, for a
+// second at most.
+int ThreadCountOnceSettled(int expected);
 
 // Runs body in a child process and returns its exit code (-1 when it did not
 // exit). With locked, a folder with no permission bits, the child first

@@ -135,6 +135,40 @@ TEST_F(PosixFilesReadAheadTest, OnlyWhatThePlanOpensIsRead)
     EXPECT_EQ(Walk(root), expected) << "what the plan leaves out the walk reads itself";
 }
 
+// A folder the program itself changed after the workers read it (a stopped
+// deletion's file put back) is read again when the walk enters it: told
+// before the walk entered any folder, and after it entered one, when the
+// listings of the next ones were taken ahead already.
+TEST_F(PosixFilesReadAheadTest, AFolderTheProgramChangedIsReadAgain)
+{
+    for (const char* folder : { "a", "b", "x", "z" }) MakeFolders(folder);
+    for (int entered : { 0, 1 }) {
+        SCOPED_TRACE(std::to_string(entered) + " folders entered first");
+        unlink(At("x/desktop.ini").c_str());
+        SetReadAhead(4, 0);
+        StartReadAhead(root.c_str());
+        AwaitReadAhead();
+        Listing* start = OpenWalkFolder(root.c_str(), 1);
+        ASSERT_NE(start, nullptr);
+        std::string seen;
+        const char* name;
+        int isFolder;
+        for (int i = 0; NextEntry(start, &name, &isFolder) == 1; i++) {
+            if (i == entered) {
+                File("x/desktop.ini");
+                ForgetAheadListing(At("x").c_str());
+            }
+            Listing* listing = OpenWalkFolder(At(name).c_str(), 0);
+            ASSERT_NE(listing, nullptr);
+            const char* inner;
+            while (NextEntry(listing, &inner, &isFolder) == 1) seen += std::string(name) + "/" + inner + " ";
+            CloseWalkFolder(listing);
+        }
+        CloseWalkFolder(start);
+        EXPECT_EQ(seen, "x/desktop.ini ");
+    }
+}
+
 // Folders of many subfolders each, every one of them a larger listing than
 // the byte budget leaves room for: the workers hold no more than the budget
 // and its quarter more, whatever they take at once, and the walk reads the
@@ -272,21 +306,27 @@ TEST_F(PosixFilesReadAheadTest, ReadsThatWaitStartMoreWorkers)
         for (int waited = 0; ReadAheadWorkers() < awaited && waited < GrowthDeadlineMs; waited++) usleep(1000);
         most = std::max(most, ReadAheadWorkers());
     });
+    // The count asked by SetReadAhead, or by the environment.
     const struct {
         int threads;
+        const char* environment;
         bool grows;
-    } cases[] = { { 0, true }, { 2, false } };
+    } cases[] = { { 0, nullptr, true }, { 2, nullptr, false }, { 0, "64", false } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.threads) + " threads asked");
+        SCOPED_TRACE(std::to_string(c.threads) + " threads asked, QUARNEVIX_THREADS " +
+                     (c.environment ? c.environment : "unset"));
+        if (c.environment) setenv("QUARNEVIX_THREADS", c.environment, 1);
+        else unsetenv("QUARNEVIX_THREADS");
         SetReadAhead(c.threads, 0);
-        awaited = c.grows ? ReadAheadThreads() + 1 : 0;
+        int asked = c.environment ? atoi(c.environment) : c.threads;
+        awaited = c.grows ? ReadAheadThreads() + 1 : asked;
         most = 0;
         EXPECT_EQ(Walk(root), expected);
         if (c.grows) EXPECT_GT(most, ReadAheadThreads()) << "more workers than at the start";
-        else EXPECT_LE(most, c.threads);
-        EXPECT_GT(most, 0);
+        else EXPECT_EQ(most, asked) << "as many as asked, and no more";
         EXPECT_EQ(ReadAheadWorkers(), 0) << "every worker ended";
     }
+    unsetenv("QUARNEVIX_THREADS");
 }
 
 // Every listing the walk is given tells who the folder listed is, whoever

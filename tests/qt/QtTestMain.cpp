@@ -2,6 +2,7 @@
 // platform is chosen, with a trash and configuration folder of their own.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int failed = RUN_ALL_TESTS();
-    system(("rm -rf '" + std::string(data) + "' '" + std::string(config) + "'").c_str());
+    if (system(("rm -rf '" + std::string(data) + "' '" + std::string(config) + "'").c_str()) != 0)
+        fprintf(stderr, "could not remove %s and %s\n", data, config);
     return failed;
 }

@@ -34,14 +34,6 @@ namespace {
 
 using CommandsTest = ShellTest;
 
-// Moves the pointer onto a point of the list, from elsewhere first, so that
-// the move is seen even when the pointer stood there already.
-void Hover(ResultList* list, QPoint at)
-{
-    QTest::mouseMove(list->viewport(), QPoint(at.x() + 1, at.y() + 1));
-    QTest::mouseMove(list->viewport(), at);
-}
-
 TEST_F(CommandsTest, BulkSelectionPumpsOncePerLine)
 {
     tree.Make({ "a/", "b/", "c/" });
@@ -216,13 +208,14 @@ TEST_F(CommandsTest, TheTimesTipOfTheLineUnderThePointer)
     ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
     ASSERT_EQ(state.hoverIndex, 1u);
     // Three lines in UTF-8: created (unknown where the file system keeps no
-    // birth time), updated, referenced, none after the last.
+    // birth time), updated, referenced, none after the last; in this run,
+    // without a translation, the program's own labels (the language runs
+    // read the translated ones).
     std::string tip = state.tipText;
     EXPECT_EQ(std::count(tip.begin(), tip.end(), '\n'), 2);
     EXPECT_EQ(tip.rfind("\xE4\xBD\x9C\xE6\x88\x90 ", 0), 0u) << tip;
     EXPECT_NE(tip.find("\n\xE6\x9B\xB4\xE6\x96\xB0 "), std::string::npos);
     EXPECT_NE(tip.find("\n\xE5\x8F\x82\xE7\x85\xA7 "), std::string::npos);
-    EXPECT_NE(tip.find("\xE5\xB9\xB4"), std::string::npos);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(tip.c_str()));
     // Off the lines, and for a folder gone since the search, no tip (Qt lets

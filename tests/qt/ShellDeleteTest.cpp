@@ -28,6 +28,7 @@ namespace {
 // The steps of one folder's deletion that a test's action can come right
 // before, in the order a deletion takes them.
 enum Step {
+    BeforeOpen,         // the folder is opened for its deletion from the line's path
     BeforeCheck,        // the folder's listing for its check
     AfterCheck,         // that listing has just been read and closed
     BeforeSetAside,
@@ -78,10 +79,11 @@ protected:
     void Before(Step step, const std::string& path, std::function<void()> action)
     {
         armedActions.push_back({ step, path, std::move(action) });
-        table->openDeletion = [](const char* line, int length, int startLength) {
-            deleting.assign(line, (size_t)length);
+        table->openDeletion = [](const DeletionLine* line) {
+            deleting.assign(line->path, (size_t)line->length);
             listingsClosed = 0;
-            return shellPort->openDeletion(line, length, startLength);
+            RunArmed(BeforeOpen);
+            return shellPort->openDeletion(line);
         };
         table->listDeletion = [](void* folder) {
             RunArmed(listingsClosed == 0 ? BeforeCheck : BeforeRecheck);
@@ -150,6 +152,76 @@ protected:
         return tree.Root().substr(tree.Root().rfind('/') + 1);
     }
 };
+
+// The folder searched, a folder on the way or the line's parent replaced
+// after the search, by a link to a twin tree of the same names or by the
+// twin itself (exchanged with RENAME_EXCHANGE), right before the first
+// line's folder is opened: nothing of the twin is touched, nothing goes
+// into the trash, and the lines stay selected, counted as moved.
+TEST_F(DeleteTest, ADeletionActsOnlyInsideTheFolderSearched)
+{
+    enum Replacement { ByLink, ByExchange };
+    const struct {
+        const char* what;
+        const char* folder;     // relative to the tree and to its twin
+        Replacement by;
+    } swaps[] = {
+        { "the chosen folder by a link", "", ByLink },
+        { "a middle folder by a link", "m", ByLink },
+        { "the line's parent by a link", "m/p", ByLink },
+        { "the chosen folder by exchange", "", ByExchange },
+        { "a middle folder by exchange", "m", ByExchange },
+        { "the line's parent by exchange", "m/p", ByExchange },
+    };
+    const std::string tag = Tag();
+    auto in = [&](const char* tree, const std::string& relative) {
+        return std::string(tree) + "/" + tag + (relative.empty() ? "" : "/" + relative);
+    };
+    for (bool trash : { false, true }) {
+        SetRecycle(trash);
+        if (!state.settings.dsktpIni) Click(window->dsktpIniBox());
+        for (const auto& c : swaps) {
+            SCOPED_TRACE(std::string(c.what) + (trash ? ", into the trash" : ", for good"));
+            RemoveTree(tree.Path("searched"));
+            RemoveTree(tree.Path("twin"));
+            RemoveTree(tree.Path("old"));
+            for (const char* v : { "v1", "v2" }) {
+                tree.File(in("searched", std::string("m/p/") + v + "/desktop.ini"), "listed");
+                tree.File(in("twin", std::string("m/p/") + v + "/desktop.ini"), "PRECIOUS");
+            }
+            Search(tree.Path(in("searched", "")));
+            ASSERT_EQ(Lines().size(), 2u);
+            Trigger(IDM_SELALL);
+            std::string replaced = tree.Path(in("searched", c.folder));
+            std::string twin = tree.Path(in("twin", c.folder));
+            std::string old = tree.Path("old");
+            bool swapped = false;
+            Before(BeforeOpen, tree.Path(in("searched", "m/p/v2")), [&] {
+                swapped = true;
+                if (c.by == ByLink) {
+                    ASSERT_EQ(rename(replaced.c_str(), old.c_str()), 0);
+                    ASSERT_EQ(symlink(twin.c_str(), replaced.c_str()), 0);
+                } else {
+                    ASSERT_EQ(renameat2(AT_FDCWD, replaced.c_str(), AT_FDCWD, twin.c_str(), RENAME_EXCHANGE), 0);
+                }
+            });
+            Click(window->deleteButton());
+            Pump();
+            ASSERT_TRUE(swapped);
+            for (const char* v : { "v1", "v2" }) {
+                // Wherever the twin's folders are now, each still holds its own file.
+                std::string where = c.by == ByLink ? in("twin", std::string("m/p/") + v)
+                                                   : in("searched", std::string("m/p/") + v);
+                std::ifstream file(tree.Path(where + "/desktop.ini"));
+                std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                EXPECT_EQ(content, "PRECIOUS") << where;
+                EXPECT_FALSE(Exists(Trash(std::string("files/") + v))) << "nothing went into the trash";
+            }
+            EXPECT_EQ(SelectedLines(), (std::vector<int>{ 0, 1 }));
+            EXPECT_EQ(Status(), "2 Moved");
+        }
+    }
+}
 
 TEST_F(DeleteTest, ForGoodTheSelectedFoldersGoAndAChangedOneStays)
 {
@@ -373,19 +445,6 @@ std::string ReadText(const std::string& path)
     return in ? text.str() : "<missing>";
 }
 
-// The names in a folder, sorted; none when it can't be read.
-std::vector<std::string> NamesIn(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = opendir(path.c_str())) {
-        while (const dirent* entry = readdir(folder))
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class RaceTest : public DeleteTest {
 protected:
     // The tree of one race: the listed folder x (with its desktop.ini in the
@@ -420,7 +479,7 @@ protected:
             // or that works in the folder.
             int folder = open(x.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             return [this, folder] {
-                raced = lateFileMade = WriteNewAt(folder, "late.txt", "late");
+                raced = lateFileMade = WriteNewFileAt(folder, "late.txt", "late");
                 close(folder);
             };
         }
@@ -430,16 +489,7 @@ protected:
 
     static bool WriteNew(const std::string& path, const std::string& text)
     {
-        return WriteNewAt(AT_FDCWD, path, text);
-    }
-
-    static bool WriteNewAt(int folder, const std::string& path, const std::string& text)
-    {
-        int fd = openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-        close(fd);
-        return written;
+        return WriteNewFileAt(AT_FDCWD, path, text);
     }
 
     static bool Exchange(const std::string& a, const std::string& b)
@@ -453,7 +503,7 @@ protected:
     {
         for (const char* name : { "x", "link", "full" })
             if (IdentityOf(tree.Path(name)) == id) return tree.Path(name);
-        for (const std::string& name : NamesIn(Trash("files")))
+        for (const std::string& name : EntriesIn(Trash("files")))
             if (IdentityOf(Trash("files/" + name)) == id) return Trash("files/" + name);
         return "";
     }
@@ -492,7 +542,7 @@ protected:
             if (inTrash) {
                 std::vector<std::string> found;
                 if (dsktpIni) found.push_back("desktop.ini");
-                EXPECT_EQ(NamesIn(checkedNow), found) << "in the trash, it holds what was found in it";
+                EXPECT_EQ(EntriesIn(checkedNow), found) << "in the trash, it holds what was found in it";
             }
         } else {
             EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
@@ -501,11 +551,11 @@ protected:
             if (dsktpIni) EXPECT_EQ(ReadText(checkedNow + "/desktop.ini"), "[x]") << "a folder kept keeps its desktop.ini";
         }
         // Nothing stray beside the folders, and every folder in the trash has its info file.
-        for (const std::string& name : NamesIn(tree.Root()))
+        for (const std::string& name : EntriesIn(tree.Root()))
             EXPECT_TRUE(name == "full" || name == "link" || name == "outside" || name == "x") << name << " is stray";
         std::vector<std::string> infos;
-        for (const std::string& name : NamesIn(Trash("files"))) infos.push_back(name + ".trashinfo");
-        EXPECT_EQ(NamesIn(Trash("info")), infos);
+        for (const std::string& name : EntriesIn(Trash("files"))) infos.push_back(name + ".trashinfo");
+        EXPECT_EQ(EntriesIn(Trash("info")), infos);
     }
 
     static mode_t ModeOf(const std::string& path)
@@ -557,7 +607,7 @@ TEST_F(RaceTest, EveryStepAfterTheCheck)
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForLink, false },
         { "Dsktp.ini into the trash", true, true, AfterCheck, SwapsForFullFolder, false },
     };
-    const char* const stepNames[] = { "before the check", "after the check", "before the set-aside",
+    const char* const stepNames[] = { "before it is opened", "before the check", "after the check", "before the set-aside",
                                       "before the removal", "before the trash", "before the recheck",
                                       "before the untrash", "before it is let go" };
     const char* const raceNames[] = { "adds a file", "swaps it for a link", "swaps it for a full folder",
@@ -599,7 +649,7 @@ TEST_F(RaceTest, ANameTakenMeanwhileKeepsItInTheTrash)
     std::string checkedNow = Find(checked);
     EXPECT_EQ(checkedNow, Trash("files/x"));
     EXPECT_EQ(ReadText(checkedNow + "/late.txt"), "late");
-    EXPECT_EQ(NamesIn(Trash("info")), std::vector<std::string>{ "x.trashinfo" });
+    EXPECT_EQ(EntriesIn(Trash("info")), std::vector<std::string>{ "x.trashinfo" });
     EXPECT_EQ(Lines(), std::vector<std::string>{ tree.Path("x") });
     EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
     RemoveTree(Trash(""));

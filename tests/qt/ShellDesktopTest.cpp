@@ -1,13 +1,16 @@
 // The Linux window's ways out to the desktop: opening a folder with the
 // desktop's handler, the file manager over D-Bus or else the parent folder,
-// and the help pages. The desktop's opener is a stand-in that writes down
-// what it was asked to open; the file manager is one on the test's own bus.
+// and the help pages, from the menu and by F1. The desktop's opener is a
+// stand-in that writes down what it was asked to open; the file manager is
+// one on the test's own bus. Where nothing can open a folder (a run of its
+// own), the status line says so.
 #include "ShellHarness.h"
 #include "Desktop.h"
 #include "ResultList.h"
 #include "../../core/ListInput.h"
 #include "../../core/Commands.h"
 #include <QAction>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -41,7 +44,37 @@ public:
     }
 };
 
-class DesktopTest : public ShellTest {
+// A folder of the run's own, removed when the run ends.
+struct RunFolder {
+    std::string path;
+    explicit RunFolder(const char* prefix) : path("/tmp/" + std::string(prefix) + std::to_string(getpid()))
+    {
+        mkdir(path.c_str(), 0755);
+    }
+    ~RunFolder() { RemoveTree(path); }
+};
+
+// The window with the desktop's programs found on a PATH of the test's own,
+// asked for as no desktop in particular asks for them.
+class DesktopShellTest : public ShellTest {
+protected:
+    void UsePath(const std::string& path)
+    {
+        oldPath = getenv("PATH");
+        setenv("PATH", path.c_str(), 1);
+        setenv("XDG_CURRENT_DESKTOP", "", 1);
+    }
+
+    void TearDown() override
+    {
+        if (!oldPath.empty()) setenv("PATH", oldPath.c_str(), 1);
+        ShellTest::TearDown();
+    }
+
+    std::string oldPath;
+};
+
+class DesktopTest : public DesktopShellTest {
 protected:
     void SetUp() override
     {
@@ -49,29 +82,13 @@ protected:
         // The desktop's opener: a script first on the PATH that writes its
         // arguments down, one a line. One for the whole run, in one place,
         // as Qt keeps the opener it found first.
-        static const OpenerFolder folder;
+        static const RunFolder folder("qxopener");
         opener = folder.path;
         unlink(Record().c_str());
         std::ofstream(opener + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" << Record() << "\"\n";
         chmod((opener + "/xdg-open").c_str(), 0755);
-        oldPath = getenv("PATH");
-        setenv("PATH", (opener + ":" + oldPath).c_str(), 1);
-        // Ask Qt for the generic opener, whatever the desktop around the test.
-        setenv("XDG_CURRENT_DESKTOP", "", 1);
+        UsePath(opener + ":" + getenv("PATH"));
     }
-
-    void TearDown() override
-    {
-        setenv("PATH", oldPath.c_str(), 1);
-        ShellTest::TearDown();
-    }
-
-    // The opener's folder, removed when the run ends.
-    struct OpenerFolder {
-        std::string path = "/tmp/qxopener" + std::to_string(getpid());
-        OpenerFolder() { mkdir(path.c_str(), 0755); }
-        ~OpenerFolder() { RemoveTree(path); }
-    };
 
     std::string Record() const { return opener + "/opened.txt"; }
 
@@ -102,7 +119,6 @@ protected:
     }
 
     std::string opener;
-    std::string oldPath;
 };
 
 TEST_F(DesktopTest, OpenSelfHandsTheFolderToTheDesktop)
@@ -149,6 +165,46 @@ TEST_F(DesktopTest, HelpOpensThePagesBesideTheProgram)
     if (index.isEmpty()) GTEST_SKIP() << "no help pages beside " << QCoreApplication::applicationDirPath().toStdString();
     Trigger(IDM_HELP);
     EXPECT_EQ(Opened(), QUrl::fromLocalFile(index).toString().toStdString() + "\n");
+    // F1, wherever the focus is.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (QWidget* focused : { (QWidget*)window->resultList(), (QWidget*)window->folderCombo() }) {
+        focused->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(Opened(), QUrl::fromLocalFile(index).toString().toStdString() + "\n") << focused->objectName().toStdString();
+    }
+}
+
+// Nothing on the PATH opens anything, no browser is named, and no file
+// manager answers on the bus.
+class DesktopNoOpenerTest : public DesktopShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        UsePath(empty.path);
+        unsetenv("BROWSER");
+        unsetenv("DEFAULT_BROWSER");
+    }
+
+    const RunFolder empty{ "qxnoopener" };
+};
+
+TEST_F(DesktopNoOpenerTest, AFolderThatNothingOpensIsReported)
+{
+    tree.Make({ "sub/leaf/" });
+    ResultList* list = window->resultList();
+    for (unsigned id : { IDM_OPENSELF, IDM_OPENFOLDER }) {
+        SCOPED_TRACE(id);
+        Search(tree.Root());
+        ASSERT_EQ(Status(), "0 / 1 Folders");
+        QTest::mouseMove(list->viewport(), list->lineRect(0).center() + QPoint(1, 1));
+        QTest::mouseMove(list->viewport(), list->lineRect(0).center());
+        Pump();
+        ASSERT_TRUE(PrepareContextMenu());
+        Trigger(id);
+        EXPECT_TRUE(PumpUntil([this] { return Status() == "Nothing opens it"; }, 3000)) << Status();
+    }
 }
 
 }  // namespace

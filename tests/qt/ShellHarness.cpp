@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,21 @@ bool TempTree::Exists(const std::string& relative) const
 {
     struct stat st;
     return lstat(Path(relative).c_str(), &st) == 0;
+}
+
+bool WriteNewFileAt(int folder, const std::string& path, const std::string& text)
+{
+    int fd = openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    close(fd);
+    return written;
+}
+
+void Hover(ResultList* list, QPoint at)
+{
+    QTest::mouseMove(list->viewport(), QPoint(at.x() + 1, at.y() + 1));
+    QTest::mouseMove(list->viewport(), at);
 }
 
 // The test that runs now, for the port entries it stands in for.

@@ -27,6 +27,17 @@ private:
     std::string root;
 };
 
+// Writes a new file at path in the folder fd (AT_FDCWD: path as it stands),
+// never over one that is there, as a program that makes a file does;
+// whether it was made and written.
+bool WriteNewFileAt(int folder, const std::string& path, const std::string& text);
+
+class ResultList;
+
+// Moves the pointer onto a point of the list, from elsewhere first, so that
+// the move is seen even when the pointer stood there already.
+void Hover(ResultList* list, QPoint at);
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override;

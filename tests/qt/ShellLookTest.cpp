@@ -3,10 +3,12 @@
 // QT_SCALE_FACTOR=2), every control keeps the layout formulas in U and every
 // caption shows whole; in a light and a dark palette, and in the palette the
 // platform theme gives (run once more under the GTK theme), the check boxes
-// and their marks stand out. Measured on the real widgets and their pixels.
+// and their marks stand out, and the times tip takes the palette's colours,
+// dark in a dark one. Measured on the real widgets and their pixels.
 #include "ShellHarness.h"
 #include "FolderCombo.h"
 #include "ResultList.h"
+#include "../../core/Commands.h"
 #include "../../core/Layout.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +20,12 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
+#include <map>
 #include <cmath>
 #include <stdio.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,20 +188,27 @@ QPalette FusionDark()
     return dark;
 }
 
+// The palettes the window is looked at in: a light one, a dark one, and
+// the one the platform theme gives.
+struct PaletteCase {
+    const char* what;
+    QPalette palette;
+};
+
+std::vector<PaletteCase> PaletteCases(const QPalette& platform)
+{
+    return { { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
+             { "the Fusion dark palette", FusionDark() },
+             { "the palette of the platform theme", platform } };
+}
+
 TEST_F(LookTest, TheCheckBoxesAndTheirMarksStandOut)
 {
-    struct Case {
-        const char* what;
-        QPalette palette;
-    } const cases[] = {
-        { "a light palette", QPalette(QColor(239, 239, 239), QColor(239, 239, 239)) },
-        { "the Fusion dark palette", FusionDark() },
-        { "the palette of the platform theme", palette },
-    };
+    const std::vector<PaletteCase> cases = PaletteCases(palette);
     // Under a dark desktop theme (QX_DARK_THEME set), the platform theme's
     // palette is dark, or the run would not show what it is for.
     if (qEnvironmentVariableIsSet("QX_DARK_THEME")) EXPECT_LT(palette.color(QPalette::Window).lightnessF(), 0.5);
-    for (const Case& c : cases) {
+    for (const PaletteCase& c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::setPalette(c.palette);
         Reopen();
@@ -227,6 +239,61 @@ TEST_F(LookTest, TheCheckBoxesAndTheirMarksStandOut)
             EXPECT_GE(edge, 3 * side) << "the clear box hardly shows against its window";
             EXPECT_GE(tick * 10, area) << "the tick hardly shows in its box";
         }
+    }
+}
+
+// The most common colour of an image.
+QRgb Dominant(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++) counts[image.pixel(x, y)]++;
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The times tip is drawn in the palette's tooltip colours; in a dark palette
+// whose tooltip colours are still Qt's pale yellow (as a GTK dark theme
+// leaves them), in a shade of the window instead. Its text stands out
+// either way.
+TEST_F(LookTest, TheTimesTipTakesThePalettesColours)
+{
+    QPalette darkWithPaleTip = FusionDark();
+    darkWithPaleTip.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+    darkWithPaleTip.setColor(QPalette::ToolTipText, Qt::black);
+    std::vector<PaletteCase> cases = PaletteCases(palette);
+    cases.push_back({ "a dark palette with a pale tip", darkWithPaleTip });
+    tree.Make({ "a/", "b/" });
+    for (const PaletteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setPalette(c.palette);
+        Reopen();
+        Search(tree.Root());
+        if (!state.settings.tipTime) Trigger(IDM_TIPTIME);
+        ResultList* list = window->resultList();
+        Hover(list, list->lineRect(0).center());
+        Hover(list, list->lineRect(1).center());
+        ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+        ASSERT_NE(tip, nullptr);
+        const QImage drawn = tip->grab().toImage();
+        const QRgb ground = Dominant(drawn);
+        const QColor window = c.palette.color(QPalette::Window);
+        const bool paleInDark = window.lightness() < 128 && c.palette.color(QPalette::ToolTipBase).lightness() >= 128;
+        printf("%s: window #%06x, tooltip colours #%06x on #%06x, the tip drawn on #%06x\n", c.what,
+               window.rgb() & 0xffffff, c.palette.color(QPalette::ToolTipText).rgb() & 0xffffff,
+               c.palette.color(QPalette::ToolTipBase).rgb() & 0xffffff, ground & 0xffffff);
+        if (paleInDark) EXPECT_LT(QColor(ground).lightness(), 128) << "a pale tip in a dark palette";
+        else EXPECT_EQ(ground & 0xffffff, c.palette.color(QPalette::ToolTipBase).rgb() & 0xffffff);
+        // Some of the tip's pixels are its text, in contrast with its ground.
+        int ink = 0;
+        for (int y = 0; y < drawn.height(); y++)
+            for (int x = 0; x < drawn.width(); x++)
+                if (Contrast(drawn.pixel(x, y), ground) >= 4.5) ink++;
+        EXPECT_GE(ink, 20) << "the tip's text hardly shows on its ground";
+        Hover(list, QPoint(5, list->viewport()->height() - 2));
+        PumpUntil([] { return !QToolTip::isVisible(); });
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(SearchTest, ACancelWhileWorkersReadStopsThemAll)
     Search(tree.Root());
     EXPECT_EQ(pauses, std::vector<int>{ 811 });
     EXPECT_EQ(Lines().size(), 3u);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(ThreadCountOnceSettled(threads), threads);
     size_t read = ListingsReadAhead();
     Pump(20);
     EXPECT_EQ(ListingsReadAhead(), read);
@@ -244,22 +244,40 @@ TEST_F(SearchTest, TheListKeysDuringTheSearch)
     }
 }
 
+// A close request during the search, from the close box or by Ctrl+Q (a
+// key the event loop delivers while the search pumps it).
 TEST_F(SearchTest, ClosingDuringTheSearchStopsAtOnceThenCloses)
 {
     for (int i = 0; i < 30; i++) tree.Make({ "d" + std::to_string(10 + i) + "/" });
-    AtListing(10, [this] { QTimer::singleShot(0, window, [this] { window->close(); }); });
-    Search(tree.Root());
-    // The work stopped without "Canceled", its caption left as it was, and
-    // the window closed once the work had unwound, saving the settings.
-    EXPECT_TRUE(pauses.empty());
-    EXPECT_EQ(window->searchButton()->text(), "---");
-    Pump(50);
-    EXPECT_FALSE(window->isVisible());
-    struct stat st;
-    EXPECT_EQ(stat(settingsPath.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 48) << "a search stopped by closing leaves no history";
-    delete window;
-    window = nullptr;
+    const struct {
+        const char* what;
+        void (*request)(MainWindow* window);
+    } cases[] = {
+        { "the close box", [](MainWindow* w) { w->close(); } },
+        { "Ctrl+Q", [](MainWindow* w) { QTest::keyClick(w->resultList(), Qt::Key_Q, Qt::ControlModifier); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!window) OpenWindow();
+        unlink(settingsPath.c_str());
+        pauses.clear();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        AtListing(10, [this, &c] { QTimer::singleShot(0, window, [this, &c] { c.request(window); }); });
+        Search(tree.Root());
+        // The work stopped without "Canceled", its caption left as it was, and
+        // the window closed once the work had unwound, saving the settings.
+        EXPECT_TRUE(pauses.empty());
+        EXPECT_EQ(window->searchButton()->text(), "---");
+        EXPECT_LT(Lines().size(), 30u);
+        Pump(50);
+        EXPECT_FALSE(window->isVisible());
+        struct stat st;
+        EXPECT_EQ(stat(settingsPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 48) << "a search stopped by closing leaves no history";
+        delete window;
+        window = nullptr;
+    }
 }
 
 }  // namespace

@@ -16,8 +16,18 @@ import time
 BINARY = os.environ.get("QUARNEVIX_BINARY", "")
 # The window, a module the program loads from its own folder.
 WINDOW_MODULE = "quarnevix-window.so"
+# The window's translations the build wrote beside the program.
+TRANSLATIONS = os.path.join(os.path.dirname(BINARY), "translations")
 WAIT_SECONDS = 20.0
 POLL_SECONDS = 0.05
+
+# What --version prints, as GNU tools print it: the version, the copyright
+# and the licence.
+VERSION_ANSWER = (b"quarnevix 1.6.2.0\n"
+                  b"Copyright (C) 2026 The Quarnevix developers\n"
+                  b"License MIT: <https://opensource.org/license/mit>.\n"
+                  b"This is free software: you are free to change and redistribute it.\n"
+                  b"There is NO WARRANTY, to the extent permitted by law.\n")
 
 # The settings file: a 48-byte block, then the history entries, each ended by a NUL.
 SETTINGS_NAME = "Quarnevix.qnf"
@@ -29,7 +39,8 @@ SETTINGS_FIELDS = ("left", "top", "right", "bottom",
 
 class Scratch:
     """A folder of its own for one run: the program copied into bin/ (so that
-    its settings file lands there), a home, configuration, data and runtime
+    its settings file lands there) with its translations in share/, where an
+    installed program has them, a home, configuration, data and runtime
     folders, and room for the folder trees a test makes."""
 
     def __init__(self):
@@ -49,6 +60,8 @@ class Scratch:
         module = os.path.join(os.path.dirname(BINARY), WINDOW_MODULE)
         if os.path.exists(module):
             shutil.copy2(module, os.path.join(self.bin, WINDOW_MODULE))
+        if os.path.isdir(TRANSLATIONS):
+            shutil.copytree(TRANSLATIONS, os.path.join(self.root, "share", "quarnevix", "translations"))
 
     def folder(self, relative):
         """Makes a folder inside the scratch folder; its path."""
@@ -56,12 +69,15 @@ class Scratch:
         os.makedirs(path, exist_ok=True)
         return path
 
-    def environment(self, display=True):
+    def environment(self, display=True, session=None):
         """The environment of a user's session: this scratch home, and the
-        accessibility bridge on. Without display, no X display at all."""
+        accessibility bridge on; the C locale unless session (a dict) names
+        the locale's variables. Without display, no X display at all."""
         env = dict(os.environ)
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
                    XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)
+        env.update(session or {})
         if display:
             env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         else:
@@ -91,6 +107,38 @@ def make_tree(root, empty=(), files=()):
         with open(path, "wb") as out:
             out.write(b"kept\n")
     return root
+
+
+def make_nested_tree(root, count, width=10):
+    """Makes a tree of count empty folders under root as its folder top:
+    top, then each folder width subfolders deep, breadth first. Beside it
+    root holds a file, so that root itself is not found. Returns the
+    folders' paths relative to root, as bytes, top first."""
+    root = os.fsencode(root)
+    os.makedirs(root, exist_ok=True)
+    with open(os.path.join(root, b"keep"), "wb") as out:
+        out.write(b"kept\n")
+    folders = [b"top"]
+    os.mkdir(os.path.join(root, b"top"))
+    at = 0
+    while len(folders) < count:
+        for i in range(width):
+            if len(folders) == count:
+                break
+            folder = os.path.join(folders[at], b"d%d" % i)
+            os.mkdir(os.path.join(root, folder))
+            folders.append(folder)
+        at += 1
+    return folders
+
+
+def folders_below(root):
+    """The folders below root, relative to it, sorted, as bytes."""
+    root = os.fsencode(root)
+    found = []
+    for folder, names, _ in os.walk(root):
+        found.extend(os.path.relpath(os.path.join(folder, name), root) for name in names)
+    return sorted(found)
 
 
 def read_settings(path):
@@ -144,13 +192,13 @@ def run_to_end(scratch, args, display=False, timeout=WAIT_SECONDS):
 class Program:
     """The program running in its window, read over AT-SPI."""
 
-    def __init__(self, scratch, *args, cwd=None):
+    def __init__(self, scratch, *args, cwd=None, session=None):
         # Imported here: the command-line tests run without an accessibility bus.
         import pyatspi
         from gi.repository import Atspi
         self.pyatspi = pyatspi
         self.log = open(os.path.join(scratch.root, "program.log"), "wb")
-        self.process = subprocess.Popen([scratch.binary] + list(args), env=scratch.environment(),
+        self.process = subprocess.Popen([scratch.binary] + list(args), env=scratch.environment(session=session),
                                         cwd=cwd or scratch.home, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         desktop = pyatspi.Registry.getDesktop(0)
@@ -343,3 +391,104 @@ def xdotool(*args):
     if done.returncode != 0:
         raise AssertionError("xdotool %s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
     return done.stdout.decode()
+
+
+INOTIFY_EVENT = struct.Struct("iIII")
+
+
+def inotify_events(fd, stopping):
+    """The watch and mask of each event read from the inotify descriptor fd
+    (non-blocking), until stopping is set."""
+    import select
+    while not stopping.is_set():
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except BlockingIOError:
+            continue
+        at = 0
+        while at < len(data):
+            wd, mask, cookie, length = INOTIFY_EVENT.unpack_from(data, at)
+            at += INOTIFY_EVENT.size + length
+            yield wd, mask
+
+
+class SwapRacer:
+    """Watches the listed folders and, at the opens-th open of any one of
+    them, swaps the folder searched for a link to its twin: the searched
+    folder moves to moved_to, and a link to twin takes its name. It then
+    knows how many listed folders were still in the searched folder right
+    after the swap, so that a test sees the swap came while the deletion
+    still had folders to take."""
+
+    IN_OPEN, IN_ONLYDIR = 0x20, 0x01000000
+
+    def __init__(self, folders, searched, twin, moved_to, opens=1):
+        import ctypes
+        import threading
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self.names = {}
+        for folder in folders:
+            wd = self.libc.inotify_add_watch(self.fd, folder, self.IN_OPEN | self.IN_ONLYDIR)
+            if wd < 0:
+                raise OSError(ctypes.get_errno(), "inotify_add_watch %r" % folder)
+            self.names[wd] = os.path.basename(folder)
+        self.searched, self.twin, self.moved_to, self.opens = searched, twin, moved_to, opens
+        self.swapped = False
+        self.left_after_swap = 0
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        seen = {}
+        for wd, mask in inotify_events(self.fd, self.stopping):
+            if self.swapped:
+                return
+            if not mask & self.IN_OPEN or wd not in self.names:
+                continue
+            seen[wd] = seen.get(wd, 0) + 1
+            if seen[wd] < self.opens:
+                continue
+            os.rename(self.searched, self.moved_to)
+            os.symlink(self.twin, self.searched)
+            self.swapped = True
+            self.left_after_swap = sum(1 for name in self.names.values()
+                                       if os.path.isdir(os.path.join(self.moved_to, name)))
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        os.close(self.fd)
+
+
+def make_twins(scratch, count):
+    """The folder searched and its twin, each with count folders of the same
+    names holding a desktop.ini: "listed" in the searched one, "PRECIOUS" in
+    the twin. Returns the searched folder, the twin and the names, as bytes."""
+    names = [b"v%04d" % i for i in range(count)]
+    searched = make_tree(scratch.folder("searched"), names, [n + b"/desktop.ini" for n in names])
+    twin = make_tree(scratch.folder("twin"), names, [n + b"/desktop.ini" for n in names])
+    for name in names:
+        with open(os.path.join(searched, name, b"desktop.ini"), "wb") as out:
+            out.write(b"listed")
+        with open(os.path.join(twin, name, b"desktop.ini"), "wb") as out:
+            out.write(b"PRECIOUS")
+    return searched, twin, names
+
+
+def twin_intact(twin, names):
+    """True when every folder of the twin still holds its own desktop.ini."""
+    for name in names:
+        try:
+            with open(os.path.join(twin, name, b"desktop.ini"), "rb") as ini:
+                if ini.read() != b"PRECIOUS":
+                    return False
+        except OSError:
+            return False
+    return True

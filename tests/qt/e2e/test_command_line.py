@@ -3,7 +3,7 @@ the exit code, and that nothing is written for an answer."""
 import os
 import unittest
 
-from quarnevix_e2e import Scratch, run_to_end
+from quarnevix_e2e import VERSION_ANSWER, Scratch, run_to_end
 
 USAGE_FIRST_LINE = b"Usage: quarnevix [FOLDER]\n"
 TRY_HELP = b"Try 'quarnevix --help' for more information.\n"
@@ -38,7 +38,7 @@ class CommandLineTest(unittest.TestCase):
                                  "an answer without a window wrote a settings file")
 
     def test_version_and_help_in_full(self):
-        self.assertEqual(run_to_end(self.scratch, ["--version"]).stdout, b"quarnevix 1.6.2.0\n")
+        self.assertEqual(run_to_end(self.scratch, ["--version"]).stdout, VERSION_ANSWER)
         usage = run_to_end(self.scratch, ["--help"]).stdout
         for option in (b"--help", b"--version"):
             self.assertIn(b"\n      " + option + b"  ", usage)

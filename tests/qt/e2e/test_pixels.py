@@ -4,13 +4,16 @@ with what the program holds as its accessible side tells it.
 
 Each line the list holds in view must be drawn, highlighted exactly when it
 is selected; the caret's line must lie wholly in the list's viewport; no
-removed line may stay drawn; every status text must be drawn whole. The
-rows of a screenshot are read against the lines' rectangles, which the
-accessible side gives in screen coordinates.
+removed line may stay drawn; every status text must be drawn whole; the
+times tip and the menus read in the user's language. The rows of a
+screenshot are read against the lines' rectangles, which the accessible side
+gives in screen coordinates. QUARNEVIX_SHOTS names a folder where the
+screenshots of the times tip in each language are kept.
 """
 import os
 import struct
 import subprocess
+import time
 import unittest
 
 from quarnevix_e2e import (SETTINGS_BLOCK_FORMAT, Program, Scratch, children, make_tree, read_settings,
@@ -39,6 +42,11 @@ def write_settings(path, rect, top_most=0, tip_time=0):
         out.write(struct.pack(SETTINGS_BLOCK_FORMAT, *rect, 0, top_most, 0, tip_time, 0, bytes(12)))
 
 
+def set_times(path, seconds):
+    """Sets a folder's modification and access times."""
+    os.utime(path, (seconds, seconds))
+
+
 def extents(accessible, pyatspi):
     x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return x, y, width, height
@@ -53,8 +61,8 @@ class PixelTest(unittest.TestCase):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.remove)
 
-    def start(self, *args):
-        program = Program(self.scratch, *args)
+    def start(self, *args, session=None):
+        program = Program(self.scratch, *args, session=session)
         self.addCleanup(program.stop)
         return program
 
@@ -295,6 +303,100 @@ class ControlTest(PixelTest):
         self.assertIn("2023", text)
 
 
+# The demo tree of tools/run.sh: five empty folders among others.
+DEMO_EMPTY = (b"Photos/2019/Empty album", b"Photos/2020", b"Music/Old", b"Projects/app/build", b"Downloads")
+DEMO_FILES = (b"Projects/app/src/main.txt", b"Music/track.txt")
+MODIFIED = 1799005023           # 2027-01-03 19:37:03 UTC
+
+
+class LanguageTest(PixelTest):
+    """The window in the user's language, as the session asks for it: its
+    menus, its status and the times tip in those words, the tip's times in
+    the locale's form, and drawn on the screen."""
+
+    cases = (
+        ("en", {"LC_ALL": "en_US.UTF-8", "LANG": "en_US.UTF-8", "TZ": "UTC"},
+         ["File", "Edit", "Set'g", "Help"], "0 / 5 Folders", ("Created ", "Modified ", "Accessed "),
+         "Modified 1/3/27 7:37:03 PM"),
+        ("ja", {"LC_ALL": "ja_JP.UTF-8", "LANG": "ja_JP.UTF-8", "LANGUAGE": "ja", "TZ": "UTC"},
+         ["ファイル(F)", "編集(E)", "設定(S)", "ヘルプ(H)"], "0 / 5 フォルダー", ("作成 ", "更新 ", "参照 "),
+         "更新 2027年01月03日 19:37:03"),
+    )
+
+    def tip(self, program):
+        for child in children(program.app):
+            if child.getRole() == program.pyatspi.ROLE_TOOL_TIP and program.has(child, program.pyatspi.STATE_SHOWING):
+                return child.name, extents(child, program.pyatspi)
+        return None
+
+    def test_the_menus_status_and_times_tip_in_each_language(self):
+        root = make_tree(self.scratch.folder("demo"), DEMO_EMPTY, DEMO_FILES)
+        for relative in DEMO_EMPTY:
+            set_times(os.path.join(root, relative), MODIFIED)
+        for language, session, menus, status, labels, modified in self.cases:
+            with self.subTest(language=language):
+                write_settings(self.scratch.settings_path(), (100, 100, 560, 330), tip_time=1)
+                program = self.start(os.fsdecode(root), session=session)
+                program.wait("the status %r" % status, program.status, lambda seen: seen == status)
+                titles = [title.name for bar in children(program.frame())
+                          if bar.getRole() == program.pyatspi.ROLE_MENU_BAR for title in children(bar)]
+                self.assertEqual(titles[:4], menus)
+                line = program.items()[1]
+                x, y = program.centre(line)
+                xdotool("mousemove", "--sync", str(x - 20), str(y))
+                xdotool("mousemove", "--sync", str(x), str(y))
+                text, (tx, ty, twidth, theight) = program.wait("the times tip", lambda: self.tip(program),
+                                                              lambda seen: seen is not None)
+                lines = text.split("\n")
+                self.assertEqual(len(lines), 3, text)
+                for shown, label in zip(lines, labels):
+                    self.assertTrue(shown.startswith(label), "%r does not begin %r" % (shown, label))
+                self.assertEqual(lines[1], modified)
+                # The tip is drawn: its text shows on its ground.
+                shot = screen.wait_shot("the tip drawn", lambda shot: None)
+                ground = shot.dominant(tx, ty, tx + twidth, ty + theight)
+                self.assertGreater(len(shot.ink_columns(tx + 2, ty + 2, tx + twidth - 2, ty + theight - 2, ground)),
+                                   twidth // 3, "the tip's text is hardly drawn")
+                folder = os.environ.get("QUARNEVIX_SHOTS")
+                if folder:
+                    # The main window with its frame: of the program's windows (the
+                    # tip is one), the largest.
+                    ids = xdotool("search", "--onlyvisible", "--pid", str(program.process.pid)).split()
+                    frame = max((screen.outer_rect(i) for i in ids), key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
+                    left, top = min(frame[0], tx) - 8, min(frame[1], ty) - 8
+                    right, bottom = max(frame[2], tx + twidth) + 8, max(frame[3], ty + theight) + 8
+                    os.makedirs(folder, exist_ok=True)
+                    subprocess.run(["import", "-window", "root", "-crop",
+                                    "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage",
+                                    os.path.join(folder, "tip-%s.png" % language)], check=True)
+                program.stop()
+
+
+class TipUnderMenuTest(PixelTest):
+    def test_no_times_tip_over_an_open_context_menu(self):
+        root = make_tree(self.scratch.folder("tree"), [b"a", b"b"])
+        write_settings(self.scratch.settings_path(), (100, 100, 600, 460), tip_time=1)
+        program = self.start(os.fsdecode(root))
+        self.wait_settled(program, "0 / 2 Folders")
+
+        def tip():
+            for child in children(program.app):
+                if child.getRole() == program.pyatspi.ROLE_TOOL_TIP and program.has(child, program.pyatspi.STATE_SHOWING):
+                    return child.name
+            return None
+
+        first, second = [program.centre(item) for item in program.items()]
+        xdotool("mousemove", "--sync", str(first[0]), str(first[1]))
+        program.wait("the times tip", tip, lambda seen: seen is not None)
+        # Onto the next line and a right click there at once, before its tip
+        # is due: the context menu opens, and no tip comes up over it.
+        xdotool("mousemove", "--sync", str(second[0]), str(second[1]), "click", "3")
+        program.wait("the tip gone once the context menu is open", tip, lambda seen: seen is None, timeout=5)
+        time.sleep(0.5)
+        self.assertIsNone(tip(), "a times tip came up over the open context menu")
+        xdotool("key", "Escape")
+
+
 class PlacementTest(PixelTest):
     def frame_rect(self, program):
         return screen.outer_rect(screen.program_window(program))
@@ -321,6 +423,74 @@ class PlacementTest(PixelTest):
                 _, block, _ = read_settings(self.scratch.settings_path())
                 self.assertLessEqual(block["right"] - block["left"], SCREEN_WIDTH + 40)
                 self.assertLessEqual(block["bottom"] - block["top"], SCREEN_HEIGHT + 40)
+
+
+class JunkDialogTest(PixelTest):
+    """The junk list's dialog as the user meets it: chosen with clicks in
+    the Set'g menu, a dialog of the main window at its client corner with
+    the program's icon, and its note on a line the list can't hold drawn
+    while OK waits."""
+
+    def dialog(self, program):
+        """The dialog among the program's windows, or None."""
+        for window in children(program.app):
+            if window.getRole() == program.pyatspi.ROLE_DIALOG and window.name == "Junk Files":
+                return window
+        return None
+
+    def descendants(self, accessible, role):
+        """The accessibles of role below accessible, at any depth."""
+        found = []
+        for child in children(accessible):
+            if child.getRole() == role:
+                found.append(child)
+            found.extend(self.descendants(child, role))
+        return found
+
+    def test_the_junk_list_dialog(self):
+        write_settings(self.scratch.settings_path(), (200, 150, 700, 450))
+        program = self.start()
+        program.wait("the status 'Not yet'", program.status, lambda seen: seen == "Not yet")
+        main = screen.program_window(program)
+        p = program.pyatspi
+        bar = [b for b in children(program.frame()) if b.getRole() == p.ROLE_MENU_BAR][0]
+        bx, by, _, bheight = extents(bar, p)
+        title = [t for t in children(bar) if t.name == "Set'g"][0]
+        program.click(title)
+        item = program.wait("the Set'g menu open", lambda: program.menu_item("Set'g", "Junk Files..."),
+                            lambda found: program.has(found, p.STATE_SHOWING), timeout=5)
+        program.click(item)
+        dialog = program.wait("the junk list's dialog", lambda: self.dialog(program), lambda found: found is not None)
+        ids = program.wait("the dialog's X window",
+                           lambda: xdotool("search", "--all", "--onlyvisible", "--pid", str(program.process.pid),
+                                           "--name", "^Junk Files$").split(), lambda found: len(found) == 1)
+        # Over the main window, its frame's corner at the client area's corner, below the menu bar.
+        self.assertEqual(screen.outer_rect(ids[0])[:2], (bx, by + bheight))
+        self.assertIn("window id # " + hex(int(main)), screen.x_property(ids[0], "WM_TRANSIENT_FOR"))
+        self.assertIn("Icon (16 x 16)", subprocess.run(["xprop", "-id", ids[0], "_NET_WM_ICON"], capture_output=True,
+                                                       check=True, timeout=30).stdout.decode(errors="replace"))
+
+        # A line that names no file: the note under the names says which, and OK waits.
+        xdotool("key", "--clearmodifiers", "ctrl+End", "Return", "asterisk")
+        note = program.wait("the note under the names",
+                            lambda: [c for c in self.descendants(dialog, p.ROLE_LABEL)
+                                     if c.name.startswith("Line ") and program.has(c, p.STATE_SHOWING)],
+                            lambda found: len(found) == 1)[0]
+        self.assertEqual(note.name, "Line 7 is not a file's name.")
+        ok = [b for b in self.descendants(dialog, p.ROLE_PUSH_BUTTON) if b.name == "OK"]
+        self.assertEqual([program.has(b, p.STATE_ENABLED) for b in ok], [False])
+        x, y, width, height = extents(note, p)
+
+        def complaint(shot):
+            ground = shot.dominant(x, y, x + width, y + height)
+            ink = shot.ink_columns(x, y, x + width, y + height, ground)
+            return None if len(ink) > width // 4 else "the note's text is hardly drawn (%d columns)" % len(ink)
+        screen.wait_shot("the note drawn", complaint, timeout=5)
+        xdotool("key", "Escape")
+        program.wait("the dialog closed", lambda: self.dialog(program), lambda found: found is None)
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertFalse(os.path.exists(self.scratch.settings_path()[:-1] + "j"), "a cancelled edit wrote the list")
 
 
 @unittest.skipIf(screen.WINDOW_MANAGER == "none", "the z-order state is the window manager's")

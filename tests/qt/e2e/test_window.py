@@ -5,7 +5,6 @@ import codecs
 import ctypes
 import os
 import re
-import select
 import stat
 import struct
 import subprocess
@@ -14,7 +13,8 @@ import time
 import unittest
 import urllib.parse
 
-from quarnevix_e2e import SETTINGS_BLOCK_BYTES, Program, Scratch, make_tree, read_settings, wait_until, xdotool
+from quarnevix_e2e import (SETTINGS_BLOCK_BYTES, Program, Scratch, SwapRacer, folders_below, inotify_events,
+                           make_nested_tree, make_tree, make_twins, read_settings, twin_intact, wait_until, xdotool)
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
@@ -256,7 +256,6 @@ class InotifyRacer:
 
     IN_ACCESS, IN_OPEN, IN_CLOSE_NOWRITE = 0x1, 0x20, 0x10
     IN_ONLYDIR = 0x01000000
-    EVENT = struct.Struct("iIII")
 
     def __init__(self, folders):
         self.libc = ctypes.CDLL(None, use_errno=True)
@@ -278,28 +277,17 @@ class InotifyRacer:
     def run(self):
         self.drop_permission_overrides()
         raced = set()
-        while not self.stopping.is_set():
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if not ready:
+        for wd, mask in inotify_events(self.fd, self.stopping):
+            folder = self.folders.get(wd)
+            if folder is None or wd in raced:
                 continue
+            raced.add(wd)
             try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
-                continue
-            at = 0
-            while at < len(data):
-                wd, mask, cookie, length = self.EVENT.unpack_from(data, at)
-                at += self.EVENT.size + length
-                folder = self.folders.get(wd)
-                if folder is None or wd in raced:
-                    continue
-                raced.add(wd)
-                try:
-                    with open(os.path.join(folder, b"racer.txt"), "xb") as out:
-                        out.write(b"racer\n")
-                    self.made.add(folder)
-                except OSError:
-                    pass   # the folder is gone from its place already
+                with open(os.path.join(folder, b"racer.txt"), "xb") as out:
+                    out.write(b"racer\n")
+                self.made.add(folder)
+            except OSError:
+                pass   # the folder is gone from its place already
 
     def stop(self):
         self.stopping.set()
@@ -377,6 +365,44 @@ class RaceTest(WindowTest):
                       % (recycle, dsktp_ini, made, self.FOLDERS))
 
 
+class SwappedFolderTest(WindowTest):
+    """The folder searched swapped for a link to a twin of the same names
+    the moment the deletion opens its first folder."""
+
+    FOLDERS = 200
+
+    def test_nothing_of_the_twin_is_taken(self):
+        searched, twin, names = make_twins(self.scratch, self.FOLDERS)
+        program = self.start(os.fsdecode(searched))
+        self.wait_settled(program, "No Folder")
+        program.act(program.check_box("Dsktp.ini"), "Toggle")
+        self.wait_status(program, "Not yet")
+        program.act(program.button("Search"), "Press")
+        self.wait_settled(program, "0 / %d Folders" % self.FOLDERS)
+        program.choose("Edit", "SelAll")
+        self.wait_status(program, "%d / %d Folders" % (self.FOLDERS, self.FOLDERS))
+        moved = os.path.join(os.fsencode(self.scratch.root), b"searched.old")
+        racer = SwapRacer([os.path.join(searched, n) for n in names], searched, twin, moved)
+        try:
+            program.act(program.button("Delete"), "Press")
+            program.wait("the deletion to end", lambda: (program.status(), [name for name, _ in program.buttons()]),
+                         lambda seen: seen[0].endswith(" Moved") and seen[1] == ["Search", "Delete"])
+        finally:
+            racer.stop()
+        self.assertTrue(racer.swapped, "the racer never saw the deletion open a folder")
+        self.assertGreater(racer.left_after_swap, 0, "the swap came after the deletion ended")
+        print("[ figures ] the swap came with %d of %d folders still to delete" % (racer.left_after_swap, self.FOLDERS))
+        self.assertTrue(twin_intact(twin, names), "something of the twin was taken")
+        still = [n for n in names if os.path.isdir(os.path.join(moved, n))]
+        self.assertGreaterEqual(len(still), racer.left_after_swap - 1)
+        self.assertEqual(program.status(), "%d Moved" % len(still))
+        lines = program.lines()
+        self.assertEqual(len(lines), len(still))
+        self.assertTrue(all(selected for _, selected in lines), "a line left is no longer selected")
+        program.choose("File", "Exit")
+        self.assertEqual(program.wait_exit(), 0)
+
+
 class TrashClientTest(WindowTest):
     """The trashed folders read back with Debian's trash-cli, a client nobody
     here wrote, as the user's other tools would read them."""
@@ -422,6 +448,51 @@ class TrashClientTest(WindowTest):
         self.assertTrue(os.path.isdir(os.path.join(root, b"Zulu")))
         self.assertEqual(sorted(line.split(b" ", 2)[2] for line in listed()),
                          sorted(os.path.join(root, c) for c in chosen[1:]))
+
+
+class NestedTreeTest(WindowTest):
+    """A tree of 1,000 empty folders: with Nested folders ticked in the menu
+    it is one line, standing for all of them, and one Delete takes it, for
+    good or into the trash as one item."""
+
+    COUNT = 1000
+
+    def test_one_line_for_the_tree_and_one_delete(self):
+        for recycle in (0, 1):
+            with self.subTest(recycle=recycle):
+                scratch = Scratch()
+                self.addCleanup(scratch.remove)
+                root = os.fsencode(scratch.folder("nested"))
+                folders = make_nested_tree(root, self.COUNT)
+                leaves = [f for f in folders if not any(g.startswith(f + b"/") for g in folders)]
+                program = self.start(os.fsdecode(root), scratch=scratch)
+                self.wait_settled(program, "0 / %d Folders" % len(leaves))
+                program.choose("Set'g", "Nested folders")
+                self.wait_status(program, "Not yet")
+                self.assertEqual(program.lines(), [])
+                program.act(program.button("Search"), "Press")
+                self.wait_settled(program, "0 / %d Folders" % self.COUNT)
+                self.assertEqual(program.lines(), [(line_of(root, b"top"), False)])
+                if recycle:
+                    program.choose("Set'g", "Recycle")
+                program.choose("Edit", "SelAll")
+                self.wait_status(program, "%d / %d Folders" % (self.COUNT, self.COUNT))
+                program.act(program.button("Delete"), "Press")
+                self.wait_settled(program, "No Folder")
+                self.assertEqual(os.listdir(root), [b"keep"])
+                trash = os.path.join(os.fsencode(scratch.data), b"Trash")
+                if recycle:
+                    self.assertEqual(os.listdir(os.path.join(trash, b"files")), [b"top"])
+                    self.assertEqual(os.listdir(os.path.join(trash, b"info")), [b"top.trashinfo"])
+                    self.assertEqual(folders_below(os.path.join(trash, b"files", b"top")),
+                                     sorted(os.path.relpath(f, b"top") for f in folders[1:]))
+                else:
+                    self.assertFalse(os.path.exists(trash), "something went to the trash")
+                program.choose("File", "Exit")
+                self.assertEqual(program.wait_exit(), 0)
+                # Nested folders stays on, in the settings block's bytes 40..43.
+                _, block, _ = read_settings(scratch.settings_path())
+                self.assertEqual(block["reserved"], struct.pack("<II", 0, 1) + bytes(4))
 
 
 class StartPlaceTest(WindowTest):

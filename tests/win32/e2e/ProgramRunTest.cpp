@@ -33,6 +33,16 @@ bool Launch(const std::string& commandLine, Running* run)
                           &startup, &run->process) != 0;
 }
 
+// Starts the program as Explorer does, with a command line in UTF-16.
+bool LaunchWide(const std::wstring& commandLine, Running* run)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    std::wstring program(programPath.begin(), programPath.end());
+    std::wstring line = commandLine;
+    return CreateProcessW(program.c_str(), &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &run->process) != 0;
+}
+
 bool WaitForWindow(Running* run, DWORD ms)
 {
     DWORD start = GetTickCount();
@@ -52,6 +62,30 @@ DWORD WaitForExit(Running* run, DWORD ms)
     CloseHandle(run->process.hProcess);
     CloseHandle(run->process.hThread);
     return code;
+}
+
+// What the window shows once the search of its start folder has ended.
+struct Shown {
+    std::wstring status, folder;
+    std::vector<std::wstring> lines;
+};
+
+Shown AfterStartSearch(const Running& run)
+{
+    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
+    HWND list = GetDlgItem(run.main, IDC_LIST);
+    DWORD start = GetTickCount();
+    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
+    Shown shown;
+    shown.status = Text(status);
+    shown.folder = Text(GetDlgItem(run.main, IDC_FOLDER));
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++) {
+        wchar_t line[512] = {};
+        SendMessageW(list, LB_GETTEXT, i, (LPARAM)line);
+        shown.lines.push_back(line);
+    }
+    return shown;
 }
 
 std::string MakeTree()
@@ -75,16 +109,10 @@ TEST(ProgramRun, SearchesTheFolderOnItsCommandLineAndExitsWithZero)
     Running run;
     ASSERT_TRUE(Launch("\"" + programPath + "\" " + root, &run));
     ASSERT_TRUE(WaitForWindow(&run, 20000));
-    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
-    HWND list = GetDlgItem(run.main, IDC_LIST);
-    DWORD start = GetTickCount();
-    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
-    EXPECT_EQ(Text(status), L"0 / 1 Folders");
-    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
-    wchar_t line[512] = {};
-    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
+    Shown shown = AfterStartSearch(run);
+    EXPECT_EQ(shown.status, L"0 / 1 Folders");
     std::wstring expected(root.begin(), root.end());
-    EXPECT_EQ(std::wstring(line), expected + L"\\empty one");
+    EXPECT_EQ(shown.lines, std::vector<std::wstring>{ expected + L"\\empty one" });
     PostMessageA(run.main, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(&run, 10000), 0u);
 }
@@ -97,28 +125,37 @@ TEST(ProgramRun, EndsAtOnceWithoutAnExeInItsCommandLine)
     EXPECT_EQ(FindProgramWindow(run.process.dwProcessId), (HWND)NULL);
 }
 
-TEST(ProgramRun, AQuotedFolderWithABlankAfterAQuotedProgramPathIsSearched)
+// A quoted start folder after a quoted program path, given by an older
+// launcher through the code page's call or in UTF-16 as Explorer does:
+// searched, and shown and listed by its real name.
+TEST(ProgramRun, AQuotedStartFolderIsSearchedAndShownByItsName)
 {
-    std::string root = MakeTree();
-    std::string folder = root + "\\my data";
-    CreateDirectoryA(folder.c_str(), NULL);
-    CreateDirectoryA((folder + "\\inner").c_str(), NULL);
-    Running run;
-    ASSERT_TRUE(Launch("\"" + programPath + "\" \"" + folder + "\"", &run));
-    ASSERT_TRUE(WaitForWindow(&run, 20000));
-    HWND search = GetDlgItem(run.main, IDC_SEARCH), status = GetDlgItem(run.main, IDC_STATUS);
-    HWND list = GetDlgItem(run.main, IDC_LIST), combo = GetDlgItem(run.main, IDC_FOLDER);
-    DWORD start = GetTickCount();
-    while ((Text(search) != L"Search" || Text(status) == L"Not yet") && GetTickCount() - start < 20000) Sleep(10);
-    EXPECT_EQ(Text(status), L"0 / 1 Folders");
-    std::wstring expected(folder.begin(), folder.end());
-    EXPECT_EQ(Text(combo), expected);
-    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
-    wchar_t line[512] = {};
-    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)line);
-    EXPECT_EQ(std::wstring(line), expected + L"\\inner");
-    PostMessageA(run.main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+    const struct {
+        const char* what;
+        std::wstring folder, inner;
+        bool wide;
+    } cases[] = {
+        { "a blank, from a code-page launcher", L"my data", L"inner", false },
+        { "characters the code page lacks", L"\u65E5\u672C \U0001F600", L"\u0416", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string root = MakeTree();
+        std::wstring folder = std::wstring(root.begin(), root.end()) + L"\\" + c.folder;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL));
+        ASSERT_TRUE(CreateDirectoryW((folder + L"\\" + c.inner).c_str(), NULL));
+        std::wstring line = L"\"" + std::wstring(programPath.begin(), programPath.end()) + L"\" \"" + folder + L"\"";
+        Running run;
+        // The code-page case's line is ASCII.
+        ASSERT_TRUE(c.wide ? LaunchWide(line, &run) : Launch(std::string(line.begin(), line.end()), &run));
+        ASSERT_TRUE(WaitForWindow(&run, 20000));
+        Shown shown = AfterStartSearch(run);
+        EXPECT_EQ(shown.status, L"0 / 1 Folders");
+        EXPECT_EQ(shown.folder, folder);
+        EXPECT_EQ(shown.lines, std::vector<std::wstring>{ folder + L"\\" + c.inner });
+        PostMessageA(run.main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WaitForExit(&run, 10000), 0u);
+    }
 }
 
 TEST(ProgramRun, AStartFolderThatNamesAFileStartsNoSearch)

@@ -1,13 +1,14 @@
 // The folder text in the double-byte code page 932, where a character takes
-// one or two bytes. The field's limit of 259 counts bytes on Windows and
-// characters under Wine, so there a text can hold more bytes than the 260
-// the program reads. Run by the test entry gui-cp932, whose Wine takes the
-// code page from a Japanese locale.
+// one or two bytes. The field's limit of 259 counts characters, so a text
+// can take more bytes in the code page than the 259 the program takes.
+// Run by the test entry gui-cp932, whose Wine takes the code page from a
+// Japanese locale.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include "ListPointer.h"
 #include "SearchProbe.h"
 #include "SettingsFiles.h"
+#include "UnicodeNames.h"
 
 namespace {
 
@@ -65,8 +66,9 @@ void Enter(Way way, const std::string& text)
     }
 }
 
-// The browse dialog's selection requests, seen in its message loop; a timer
-// closes the dialog once the program has placed it (given it the icon).
+// The browse dialog's selection requests, seen in its message loop, in the
+// code page; a timer closes the dialog once the program has placed it (given
+// it the icon).
 struct DialogWatch {
     UINT_PTR timer = 0;
     int ticks = 0, placedAt = -1;
@@ -78,9 +80,11 @@ DialogWatch watch;
 LRESULT CALLBACK WatchSelection(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONA && msg->wParam == TRUE) {
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONW && msg->wParam == TRUE) {
         watch.requests++;
-        watch.requested = (const char*)msg->lParam;
+        char requested[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, (const WCHAR*)msg->lParam, -1, requested, sizeof(requested), NULL, NULL);
+        watch.requested = requested;
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
@@ -211,6 +215,20 @@ TEST_F(CodePage932, FolderTextsAroundTheReadLimit)
         EXPECT_EQ(HistoryCount(), last);
         EXPECT_EQ(TextOf(app.folderCombo), fits ? t.text : "");
     }
-    // Under Wine typing reaches past the buffer; set texts do everywhere.
+    // Typed texts reach past the code page's 259 bytes, and set texts do.
     EXPECT_GT(overLong, 0);
+}
+
+// Cyrillic names, most of whose letters code page 932 holds in two bytes,
+// but not the Ukrainian U+0457 of "Київ": both are found, listed and copied
+// in UTF-16, opened and deleted; in CF_TEXT and in the settings file only
+// the one the code page holds.
+TEST_F(CodePage932, CyrillicNames)
+{
+    CloseApp();
+    for (const char* name : { u8"\u041F\u0440\u0438\u0432\u0435\u0442", u8"\u041A\u0438\u0457\u0432" }) {
+        SCOPED_TRACE(name);
+        CheckEverydayName(name);
+    }
+    CheckHistoryOfNames({ u8"\u041F\u0440\u0438\u0432\u0435\u0442", u8"\u041A\u0438\u0457\u0432", "plain" });
 }

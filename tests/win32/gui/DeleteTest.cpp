@@ -216,10 +216,10 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
     patterns.clear();
     armed = true;
     struct Ops {
-        static HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+        static HANDLE WINAPI First(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         {
-            HANDLE find = FindFirstFileA(pattern, data);
-            if (find != INVALID_HANDLE_VALUE) patterns[find] = pattern;
+            HANDLE find = SystemFolderEnum()->findFirst(pattern, data);
+            if (find != INVALID_HANDLE_VALUE) patterns[find] = Utf8(pattern);
             return find;
         }
         static BOOL WINAPI Close(HANDLE find)
@@ -237,7 +237,7 @@ TEST_P(DeleteModes, AFileArrivingRightAfterTheCheckIsNotLost)
             return closed;
         }
     };
-    static const FolderEnumOps ops = { Ops::First, FindNextFileA, Ops::Close };
+    static const FolderEnumOps ops = { Ops::First, FindNextFileW, Ops::Close };
     UseFolderEnum(&ops);
     Command(IDM_SELALL);
     // Deleting for good, the removal is its own check, so the file comes in
@@ -291,10 +291,10 @@ TEST_F(DeleteTest, ADsktpIniFolderThatGainsAFileKeepsItsDesktopIni)
     patterns.clear();
     armed = true;
     struct Ops {
-        static HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+        static HANDLE WINAPI First(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         {
-            HANDLE find = FindFirstFileA(pattern, data);
-            if (find != INVALID_HANDLE_VALUE) patterns[find] = pattern;
+            HANDLE find = SystemFolderEnum()->findFirst(pattern, data);
+            if (find != INVALID_HANDLE_VALUE) patterns[find] = Utf8(pattern);
             return find;
         }
         static BOOL WINAPI Close(HANDLE find)
@@ -312,7 +312,7 @@ TEST_F(DeleteTest, ADsktpIniFolderThatGainsAFileKeepsItsDesktopIni)
             return closed;
         }
     };
-    static const FolderEnumOps ops = { Ops::First, FindNextFileA, Ops::Close };
+    static const FolderEnumOps ops = { Ops::First, FindNextFileW, Ops::Close };
     UseFolderEnum(&ops);
     Command(IDM_SELALL);
 
@@ -559,7 +559,8 @@ TEST_F(DeleteTest, ALongListOfMixedLinesStaysSafeAndResponsive)
     SendMessageA(app.listBox, WM_SETREDRAW, FALSE, 0);
     for (int i = 0; i < 3000; i++) add(tree.Path("gone" + std::to_string(i)));
     for (int i = 0; i < 500; i++) add("");
-    std::string longName(PathLimit + 40 - tree.Root().size(), 'L');
+    // Longer than any line the deletion reads: the core's UTF-8 bound of the walk's limit.
+    std::string longName(Utf8PathLimit + 40 - tree.Root().size(), 'L');
     std::string limitName(PathLimit - 1 - tree.Root().size(), 'M');
     for (int i = 0; i < 50; i++) add(tree.Path(longName));
     for (int i = 0; i < 50; i++) add(tree.Path(limitName));

@@ -175,24 +175,36 @@ std::string TrashPath(const std::string& relative)
     return path;
 }
 
-static std::wstring LongWide(const std::string& path)
+// A path in the ANSI code page in UTF-16.
+static std::wstring FromAnsi(const std::string& path)
 {
     std::wstring wide(path.size() + 1, L'\0');
     int count = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], (int)wide.size());
     wide.resize(count > 0 ? count - 1 : 0);
-    return L"\\\\?\\" + wide;
+    return wide;
 }
 
-bool MakeDirsWide(const std::string& path)
+// The "\\?\" form of a full path, which takes any length.
+static std::wstring Long(const std::wstring& path)
+{
+    return L"\\\\?\\" + path;
+}
+
+static std::wstring LongWide(const std::string& path)
+{
+    return Long(FromAnsi(path));
+}
+
+bool MakeDirsAt(const std::wstring& path)
 {
     for (size_t pos = 3; pos <= path.size(); pos++)
-        if (pos == path.size() || path[pos] == '\\') CreateDirectoryW(LongWide(path.substr(0, pos)).c_str(), NULL);
-    return ExistsWide(path);
+        if (pos == path.size() || path[pos] == L'\\') CreateDirectoryW(Long(path.substr(0, pos)).c_str(), NULL);
+    return ExistsAt(path);
 }
 
-bool PutFileWide(const std::string& path, const std::string& content)
+bool PutFileAt(const std::wstring& path, const std::string& content)
 {
-    HANDLE file = CreateFileW(LongWide(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written;
     WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
@@ -200,9 +212,24 @@ bool PutFileWide(const std::string& path, const std::string& content)
     return true;
 }
 
+bool ExistsAt(const std::wstring& path)
+{
+    return GetFileAttributesW(Long(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MakeDirsWide(const std::string& path)
+{
+    return MakeDirsAt(FromAnsi(path));
+}
+
+bool PutFileWide(const std::string& path, const std::string& content)
+{
+    return PutFileAt(FromAnsi(path), content);
+}
+
 bool ExistsWide(const std::string& path)
 {
-    return GetFileAttributesW(LongWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ExistsAt(FromAnsi(path));
 }
 
 bool IsEmptyFolderWide(const std::string& path)
@@ -223,33 +250,14 @@ namespace {
 
 size_t longestPattern = 0;
 
-void ToAnsi(const WIN32_FIND_DATAW& wide, LPWIN32_FIND_DATAA data)
+HANDLE WINAPI LongFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
-    memcpy(data, &wide, offsetof(WIN32_FIND_DATAW, cFileName));
-    WideCharToMultiByte(CP_ACP, 0, wide.cFileName, -1, data->cFileName, sizeof(data->cFileName), NULL, NULL);
-    WideCharToMultiByte(CP_ACP, 0, wide.cAlternateFileName, -1, data->cAlternateFileName,
-                        sizeof(data->cAlternateFileName), NULL, NULL);
-}
-
-HANDLE WINAPI LongFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data)
-{
-    size_t length = strlen(pattern);
+    size_t length = lstrlenW(pattern);
     if (length > longestPattern) longestPattern = length;
-    WIN32_FIND_DATAW wide;
-    HANDLE find = FindFirstFileW(LongWide(pattern).c_str(), &wide);
-    if (find != INVALID_HANDLE_VALUE) ToAnsi(wide, data);
-    return find;
+    return SystemFolderEnum()->findFirst(Long(pattern).c_str(), data);
 }
 
-BOOL WINAPI LongFindNext(HANDLE find, LPWIN32_FIND_DATAA data)
-{
-    WIN32_FIND_DATAW wide;
-    if (!FindNextFileW(find, &wide)) return FALSE;
-    ToAnsi(wide, data);
-    return TRUE;
-}
-
-const FolderEnumOps longOps = { LongFindFirst, LongFindNext, FindClose };
+const FolderEnumOps longOps = { LongFindFirst, FindNextFileW, FindClose };
 
 }  // namespace
 

@@ -54,15 +54,19 @@ void RemoveTreeUnix(const std::string& path);
 // Wine's recycle bin, the XDG trash, seen through drive Z:.
 std::string TrashPath(const std::string& relative);
 
-// Wide forms that take paths of any length.
+// Wide forms that take full paths of any length, in UTF-16 and in the ANSI
+// code page.
+bool MakeDirsAt(const std::wstring& path);
+bool PutFileAt(const std::wstring& path, const std::string& content = "x");
+bool ExistsAt(const std::wstring& path);
 bool MakeDirsWide(const std::string& path);
 bool PutFileWide(const std::string& path, const std::string& content = "x");
 bool ExistsWide(const std::string& path);
 bool IsEmptyFolderWide(const std::string& path);
 
-// The folder enumeration through the wide calls with the "\\?\" prefix, so
-// that the walk reaches paths beyond what the ANSI calls take. Names come
-// back in the ANSI code page. Records the longest pattern asked for.
+// The folder enumeration with the "\\?\" prefix, so that the walk reaches
+// paths beyond what the calls without it take on Windows. Records the
+// longest pattern asked for, in UTF-16 units.
 const FolderEnumOps* LongPathEnum();
 size_t LongestPattern();
 

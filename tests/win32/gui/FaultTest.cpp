@@ -148,14 +148,14 @@ namespace {
 // looked into (the start of its listing), by folder path.
 std::map<std::string, long long> lastLook;
 
-HANDLE WINAPI NotingFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+HANDLE WINAPI NotingFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
-    std::string folder = pattern;
+    std::string folder = Utf8(pattern);
     lastLook[folder.substr(0, folder.size() - 2)] = Now();
-    return FindFirstFileA(pattern, data);
+    return SystemFolderEnum()->findFirst(pattern, data);
 }
 
-const FolderEnumOps notingOps = { NotingFindFirst, FindNextFileA, FindClose };
+const FolderEnumOps notingOps = { NotingFindFirst, FindNextFileW, FindClose };
 
 class FaultDelete : public ::testing::TestWithParam<bool> {
 protected:

@@ -5,6 +5,22 @@
 #include <memory>
 #include <set>
 
+std::wstring Wide(const std::string& utf8)
+{
+    std::wstring wide(utf8.size() + 1, L'\0');
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), &wide[0], (int)wide.size());
+    wide.resize(units > 0 ? units : 0);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    std::string utf8(wide.size() * 3 + 1, '\0');
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], (int)utf8.size(), NULL, NULL);
+    utf8.resize(bytes > 0 ? bytes : 0);
+    return utf8;
+}
+
 static int treeCounter = 0;
 
 TempTree::TempTree()
@@ -150,15 +166,33 @@ std::string TextOf(HWND wnd)
     return text;
 }
 
+// Line index as the list holds it, in UTF-16. Read through the W message:
+// Wine maps an A message's text through a buffer of 512 units.
+static std::wstring WideLine(int index)
+{
+    std::wstring text(SendMessageW(app.listBox, LB_GETTEXTLEN, index, 0) + 1, L'\0');
+    SendMessageW(app.listBox, LB_GETTEXT, index, (LPARAM)&text[0]);
+    return text.c_str();
+}
+
 std::vector<std::string> ListLines()
 {
     std::vector<std::string> lines;
-    int count = (int)SendMessageA(app.listBox, LB_GETCOUNT, 0, 0);
+    int count = (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < count; i++) {
-        char text[1024] = {};
-        SendMessageA(app.listBox, LB_GETTEXT, i, (LPARAM)text);
-        lines.push_back(text);
+        std::wstring wide = WideLine(i);
+        std::string text(wide.size() * 2 + 1, '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], (int)text.size(), NULL, NULL);
+        lines.push_back(text.c_str());
     }
+    return lines;
+}
+
+std::vector<std::string> ListLinesUtf8()
+{
+    std::vector<std::string> lines;
+    int count = (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) lines.push_back(Utf8(WideLine(i)));
     return lines;
 }
 

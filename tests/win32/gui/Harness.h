@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+// Texts in UTF-8, as the program's core and the Unicode tests write them,
+// and in UTF-16, as Windows takes them.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
 // A folder under the temporary folder, removed with everything in it at the end.
 class TempTree {
 public:
@@ -60,7 +65,10 @@ void ClickButton(HWND button);
 void Command(UINT id, LPARAM lParam = 0);
 
 std::string TextOf(HWND wnd);
+// The result list's lines in the ANSI code page, as the A calls give them,
+// and in UTF-8.
 std::vector<std::string> ListLines();
+std::vector<std::string> ListLinesUtf8();
 std::vector<int> SelectedLines();
 
 // Replaces the folder enumeration; restored by CloseApp.

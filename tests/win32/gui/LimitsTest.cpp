@@ -1,5 +1,5 @@
 // The search and the deletion on trees at the limits: deep nesting, a huge
-// folder, paths around the ANSI calls' and the walk's own length limits,
+// folder, paths around the ANSI calls' 260 characters and the walk's own limit,
 // names of every byte the code page allows, names that Win32 paths can't
 // name, and links that lead the walk round in circles.
 #include <gtest/gtest.h>
@@ -158,21 +158,23 @@ struct LongPaths {
 
 }  // namespace
 
-// Through the ANSI calls the walk can't enter a folder whose pattern is longer
-// than they take: such a folder is never judged, and its parent holds it, so
-// neither is listed.
-TEST_F(LimitsTest, PathsPastTheAnsiLimitAreNeverJudged)
+// The wide calls take paths past the 260 characters of the ANSI calls under
+// Wine (Windows stops them there, unless long paths are enabled): without
+// the long-path layer, the walk's own limit of 348 is the one that holds.
+TEST_F(LimitsTest, PathsPastTheAnsiLimitAreJudgedUpToTheWalksLimit)
 {
     LongPaths paths(tree);
     ASSERT_TRUE(paths.Made());
     SearchFolder(tree.Root());
-    EXPECT_EQ(ListLines(), std::vector<std::string>{ paths.empty[258] });
+    PathSet expected;
+    for (int total : { 258, 259, 260, 261, 347, 348 }) expected.insert(paths.empty[total]);
+    EXPECT_EQ(Listed(), expected);
     for (auto& folder : paths.full) EXPECT_TRUE(ExistsWide(folder.second + "\\kept"));
 }
 
 // Through a layer that reaches long paths, the walk enters paths of up to 348
 // characters, and no longer: e349 is held by its parent, which is not listed.
-// The deletion removes what the ANSI calls reach and keeps the rest listed;
+// The deletion removes what the wide calls reach and keeps the rest listed;
 // it never removes a folder that holds something, also at the limit.
 TEST_P(LimitsModes, PathsAtTheWalksLimit)
 {
@@ -205,7 +207,7 @@ TEST_P(LimitsModes, PathsAtTheWalksLimit)
         if (exists) EXPECT_TRUE(IsSelected(path)) << total;
     }
     printf("[ figures  ] recycle %d: %d of 6 listed long-path folders removed (%s)\n", recycle, removed,
-           recycle ? "shell" : "ANSI calls");
+           recycle ? "shell" : "wide calls");
     EXPECT_FALSE(ExistsWide(paths.empty[258]));
     EXPECT_TRUE(ExistsWide(paths.empty[348] + "\\late"));
     EXPECT_TRUE(ExistsWide(paths.empty[349]));
@@ -355,8 +357,8 @@ TEST_F(LimitsTest, ALinkLoopEndsAtThePathLimit)
             EXPECT_TRUE(rest == "\\e" || rest == "\\out\\oe") << line;
         }
         printf("[ figures  ] link loop (%s): %zu lines, %d laps, longest %zu characters, %lu ms\n",
-               longPaths ? "long-path layer" : "ANSI calls", lines.size(), laps, longest, (unsigned long)took);
-        EXPECT_LE(longest, longPaths ? (size_t)PathLimit : (size_t)MAX_PATH - 2);
+               longPaths ? "long-path layer" : "wide calls", lines.size(), laps, longest, (unsigned long)took);
+        EXPECT_LE(longest, (size_t)PathLimit);
         EXPECT_GE(laps, 25) << "the walk did not follow the loop";
         EXPECT_GE(lines.size(), 2u * laps);
         EXPECT_LE(lines.size(), 2u * laps + 2);

@@ -103,9 +103,9 @@ void CALLBACK ProbeTick(HWND, UINT, UINT_PTR, DWORD)
 LRESULT CALLBACK WatchSelection(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONA && msg->wParam == TRUE) {
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == BFFM_SETSELECTIONW && msg->wParam == TRUE) {
         probe.seen.selectionRequests++;
-        probe.seen.requested = (const char*)msg->lParam;
+        probe.seen.requested = Utf8((const WCHAR*)msg->lParam);
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }

@@ -25,17 +25,19 @@ std::string Upper(std::string text)
     return text;
 }
 
-void Deliver(const FakeEntry& entry, LPWIN32_FIND_DATAA data)
+void Deliver(const FakeEntry& entry, LPWIN32_FIND_DATAW data)
 {
     // Whatever stood in the record before stays behind the name, as with the system.
     data->dwFileAttributes = entry.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    size_t length = std::min(entry.name.size(), sizeof(data->cFileName) - 1);
-    memcpy(data->cFileName, entry.name.c_str(), length);
+    std::wstring name = Wide(entry.name);
+    size_t length = std::min(name.size(), sizeof(data->cFileName) / sizeof(WCHAR) - 1);
+    memcpy(data->cFileName, name.c_str(), length * sizeof(WCHAR));
     data->cFileName[length] = 0;
 }
 
-HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+HANDLE WINAPI First(LPCWSTR widePattern, LPWIN32_FIND_DATAW data)
 {
+    std::string pattern = Utf8(widePattern);
     patterns.push_back(pattern);
     if (hook) hook((int)patterns.size());
     std::string folder = pattern;
@@ -56,7 +58,7 @@ HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     } else if (broken != breakOffs.end()) {
         listing.endError = broken->second;
     } else {
-        return FindFirstFileA(pattern, data);
+        return SystemFolderEnum()->findFirst(widePattern, data);
     }
     HANDLE handle = (HANDLE)nextHandle++;
     Deliver(listing.entries[0], data);
@@ -65,10 +67,10 @@ HANDLE WINAPI First(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     return handle;
 }
 
-BOOL WINAPI Next(HANDLE find, LPWIN32_FIND_DATAA data)
+BOOL WINAPI Next(HANDLE find, LPWIN32_FIND_DATAW data)
 {
     auto it = open.find(find);
-    if (it == open.end()) return FindNextFileA(find, data);
+    if (it == open.end()) return SystemFolderEnum()->findNext(find, data);
     Listing& listing = it->second;
     if (listing.next >= listing.entries.size()) {
         SetLastError(listing.endError);
@@ -81,7 +83,7 @@ BOOL WINAPI Next(HANDLE find, LPWIN32_FIND_DATAA data)
 BOOL WINAPI Close(HANDLE find)
 {
     if (open.erase(find)) return TRUE;
-    return FindClose(find);
+    return SystemFolderEnum()->findClose(find);
 }
 
 const FolderEnumOps ops = { First, Next, Close };

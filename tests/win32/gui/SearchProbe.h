@@ -9,7 +9,7 @@
 #include <vector>
 
 struct FakeEntry {
-    std::string name;
+    std::string name;       // UTF-8
     bool folder;
 };
 
@@ -18,11 +18,11 @@ namespace SearchProbe {
 
 void Install();      // clears everything below and puts the layer in place
 
-// Every pattern the walk passed to the enumeration, in order.
+// Every pattern the walk passed to the enumeration, in order, in UTF-8.
 const std::vector<std::string>& Patterns();
 
 // A folder that only the layer knows: listing path\* gives ".", ".." and
-// these entries. Folders the layer does not know go to the system.
+// these entries (path in UTF-8). Folders the layer does not know go to the system.
 void AddFolder(const std::string& path, const std::vector<FakeEntry>& entries);
 
 // Enumerating path\* fails at once with error.

@@ -109,10 +109,11 @@ struct ShellCall {
 };
 std::vector<ShellCall> shellCalls;
 
-HINSTANCE WINAPI RecordShellCall(HWND wnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show)
+// Records a call, its texts in UTF-8.
+HINSTANCE WINAPI RecordShellCall(HWND wnd, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show)
 {
-    shellCalls.push_back({ wnd == NULL, verb == NULL, directory == NULL, file ? file : "<null>",
-                           parameters ? parameters : "<null>", show });
+    shellCalls.push_back({ wnd == NULL, verb == NULL, directory == NULL, file ? Utf8(file) : "<null>",
+                           parameters ? Utf8(parameters) : "<null>", show });
     return (HINSTANCE)42;
 }
 

@@ -145,10 +145,11 @@ TEST(SettingsFile, AnyContentStartsWorksAndSavesAWellFormedFile)
         }
         EXPECT_EQ(TextOf(app.folderCombo), loaded.empty() ? "" : loaded[0]);
 
-        // The program still searches; the block is settled without One Stage
-        // or Dsktp.ini in the way.
+        // The program still searches; the block is settled without One Stage,
+        // Dsktp.ini or Nested folders in the way.
         app.settings.oneStage = 0;
         app.settings.dsktpIni = 0;
+        app.settings.nested = 0;
         SearchFolder(tree.Root());
         EXPECT_EQ(ListLines(), (std::vector<std::string>{ tree.Path("empty") }));
         SettingsBlock held = app.settings;
@@ -281,14 +282,14 @@ namespace {
 // Posts a folder-text refresh at the third folder a search lists and Escape at
 // the fifth.
 int listedFolders = 0;
-HANDLE WINAPI RefreshMidSearch(LPCSTR pattern, LPWIN32_FIND_DATAA data)
+HANDLE WINAPI RefreshMidSearch(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
 {
     listedFolders++;
     if (listedFolders == 3) PostMessageA(app.mainWnd, WM_SETFOLDERTEXT, 0, 0);
     if (listedFolders == 5) PostMessageA(app.listBox, WM_KEYDOWN, VK_ESCAPE, 0);
-    return FindFirstFileA(pattern, data);
+    return SystemFolderEnum()->findFirst(pattern, data);
 }
-const FolderEnumOps refreshMidSearch = { RefreshMidSearch, FindNextFileA, FindClose };
+const FolderEnumOps refreshMidSearch = { RefreshMidSearch, FindNextFileW, FindClose };
 
 }  // namespace
 

@@ -82,7 +82,7 @@ Tool RegisteredTool()
     tool.id = info.uId;
     tool.rect = info.rect;
     // The A form hands out at most 80 bytes of a text; the W form all of it,
-    // which the control holds converted from the program's ANSI text.
+    // written here in code page 932, whose Japanese the tip shows.
     TOOLINFOW wide = {};
     wide.cbSize = 44;
     wide.hwnd = info.hwnd;
@@ -92,7 +92,7 @@ Tool RegisteredTool()
     wide.lpszText = text;
     SendMessageW(app.tooltipWnd, TTM_GETTEXTW, 1024, (LPARAM)&wide);
     char ansi[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof(ansi), NULL, NULL);
+    WideCharToMultiByte(932, 0, text, -1, ansi, sizeof(ansi), NULL, NULL);
     tool.text = ansi;
     return tool;
 }
