@@ -39,8 +39,9 @@
 #                                   linux-usr, linux-big, linux-huge,
 #                                   linux-wide, linux-big-cold,
 #                                   linux-huge-cold, linux-wide-cold,
-#                                   linux-fuse, linux-delete, linux-list,
-#                                   linux-probe, linux-xcb, linux-a11y. Naming
+#                                   linux-fuse, linux-delete, linux-options,
+#                                   linux-list, linux-probe, linux-xcb,
+#                                   linux-a11y. Naming
 #                                   one side's blocks only runs that side only.
 #   QX_BENCH_THREADS=1 QX_BENCH_BASELINE=out/bench/linux-baseline.json \
 #       tools/bench.sh --linux      the program's runs with QUARNEVIX_THREADS=1,

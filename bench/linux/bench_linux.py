@@ -34,8 +34,8 @@ optional, shared with bench/bench.py where the names are the same:
                         linux-start, linux-chain, linux-flat, linux-usr,
                         linux-big, linux-huge, linux-wide, linux-big-cold,
                         linux-huge-cold, linux-wide-cold, linux-fuse,
-                        linux-delete, linux-list, linux-probe, linux-xcb,
-                        linux-a11y (the Win32 side's names are not this
+                        linux-delete, linux-options, linux-list,
+                        linux-probe, linux-xcb, linux-a11y (the Win32 side's names are not this
                         side's: naming none of these runs all of them)
   QX_BENCH_THREADS=N    the program's runs (runner and probe) get
                         QUARNEVIX_THREADS=N
@@ -77,7 +77,7 @@ import bench as common  # noqa: E402  the Win32 side: its trees, rounds, medians
 QUICK = common.QUICK
 BLOCKS = ("linux-window", "linux-start", "linux-chain", "linux-flat", "linux-usr", "linux-big", "linux-huge",
           "linux-wide", "linux-big-cold", "linux-huge-cold", "linux-wide-cold", "linux-fuse", "linux-delete",
-          "linux-list", "linux-probe", "linux-xcb", "linux-a11y")
+          "linux-options", "linux-list", "linux-probe", "linux-xcb", "linux-a11y")
 ONLY = [b for b in os.environ.get("QX_BENCH_ONLY", "").split(",") if b.startswith("linux-")]
 # The Win32 side's trees, with a deeper chain, a tree of ten times the big
 # one's folders and a longer list.
@@ -963,6 +963,86 @@ def bench_delete(s, trash):
     return r
 
 
+# The options beyond the plain search: their search on the 1,000,000-folder
+# tree at most this over the plain one's, and the deletion of nested trees
+# at most this over a bare bottom-up rmdir loop that reads them too.
+OPTIONS_SEARCH_TARGET = 1.1
+NESTED_DELETE_TARGET = 1.3
+NESTED_TOPS = 100                   # the nested deletion's tree: this many tops,
+NESTED_CHILDREN = 9                 # each with this many folders
+NESTED_LEAVES = 10                  # of this many empty folders: 10,000 folders in all
+NESTED_KEPT = "kept"                # the file beside them
+OPTIONS_SEARCHES = (("plain", []), ("nested", ["--nested"]), ("junk", ["--junk-default"]),
+                    ("both", ["--nested", "--junk-default"]))
+
+
+def make_nested_tree(path):
+    """NESTED_TOPS trees of empty folders, each a top with NESTED_CHILDREN
+    folders of NESTED_LEAVES empty folders, beside a file that keeps path
+    itself from qualifying; returns the folders made."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    with open(os.path.join(path, NESTED_KEPT), "w") as kept:
+        kept.write("kept")
+    made = 0
+    for top in range(NESTED_TOPS):
+        for child in range(NESTED_CHILDREN):
+            for leaf in range(NESTED_LEAVES):
+                os.makedirs(os.path.join(path, "t%03d" % top, "c%d" % child, "l%d" % leaf))
+        made += 1 + NESTED_CHILDREN + NESTED_CHILDREN * NESTED_LEAVES
+    return made
+
+
+def bench_options(s):
+    """quarnevix --list with the options on the 1,000,000-folder tree beside the
+    plain --list, and --delete --nested of nested trees beside a bare
+    bottom-up rmdir loop, each process start to exit."""
+    log("options: the search with them, the nested deletion")
+    folder = s.tree("huge")
+    ensure_tree(s, "huge")
+    settle_disk()
+    searches = {name: (lambda args: lambda: tool_walk(s, [s.program, "--list"] + args + [None], folder))(args)
+                for name, args in OPTIONS_SEARCHES}
+    found, runs = common.rounds("options search", searches, runs=HUGE_RUNS)
+    r = {"search": {name: median([x["ms"] for x in found[name]]) for name in found},
+         "search_found": {name: sorted({x["found"] for x in found[name]}) for name in found},
+         "search_runs": runs}
+
+    nest = s.tree("nest")
+    folders = [0]
+
+    def fresh():
+        remove_tree(s.trash)
+        folders[0] = make_nested_tree(nest)
+        settle_disk()
+
+    def program():
+        fresh()
+        run = s.run([s.program, "--delete", "--nested", nest])
+        return {"ms": ms(run.launch, run.ended), "lines": run.stdout.count(b"\n"),
+                "left": len(os.listdir(nest)) - 1}
+
+    def bare():
+        fresh()
+        v = s.run([s.exe("qx_linux_bare_delete"), nest, "rmdir-tree"]).values
+        return {"ms": float(v["loop_ms"]), "deleted": int(v["deleted"]), "left": len(os.listdir(nest)) - 1}
+
+    deleted, runs = common.rounds("nested delete", {"program": program, "bare": bare})
+    r.update(delete_program=median([x["ms"] for x in deleted["program"]]),
+             delete_bare=median([x["ms"] for x in deleted["bare"]]),
+             delete_lines=sorted({x["lines"] for x in deleted["program"]}),
+             delete_bare_deleted=sorted({x["deleted"] for x in deleted["bare"]}),
+             delete_left=sorted({x["left"] for job in deleted for x in deleted[job]}),
+             delete_folders=folders[0], delete_runs=runs)
+    remove_tree(nest)
+    if r["delete_left"] != [0] or r["delete_lines"] != [NESTED_TOPS] or r["delete_bare_deleted"] != [folders[0]]:
+        raise Disagreement("nested delete: lines %s, bare deleted %s, folders left %s" % (
+            r["delete_lines"], r["delete_bare_deleted"], r["delete_left"]))
+    if len({tuple(x) for name, x in r["search_found"].items() if name in ("plain", "junk")}) != 1:
+        raise Disagreement("the junk search found other folders than the plain one on a tree without junk")
+    return r
+
+
 PROBE_TREES = ("big", "flat", "chain", "usr")
 
 
@@ -1389,6 +1469,16 @@ def table(results, header, labels):
                 extra, r["runs"]))
         add("")
 
+    if "options" in results:
+        r = results["options"]
+        add("The options, quarnevix process start to exit (medians; ms)")
+        add("  --list on the %s tree: %s; found %s; runs %d" % (
+            labels.get("huge", "huge"), ", ".join("%s %.1f" % (name, r["search"][name]) for name, _ in OPTIONS_SEARCHES),
+            ", ".join("%s %s" % (name, r["search_found"][name]) for name, _ in OPTIONS_SEARCHES), r["search_runs"]))
+        add("  --delete --nested of %d trees, %d folders: program %.1f, bare bottom-up rmdir loop (reading included)"
+            " %.1f; lines %s; runs %d" % (NESTED_TOPS, r["delete_folders"], r["delete_program"], r["delete_bare"],
+                                          r["delete_lines"], r["delete_runs"]))
+        add("")
     add("Figures against the targets (the per-call costs of the walk on these trees are the probe's, below)")
     add("  %-72s %12s %12s %8s  %-14s %s" % ("measure", "figure", "reference", "ratio", "target", ""))
 
@@ -1515,6 +1605,17 @@ def table(results, header, labels):
             reference = "bare rmdir loop" if mode == "permanent" else "bare checked trash loop"
             row("delete %d, %s, program / %s" % (SIZES["delete"], mode, reference), "%.1f ms" % r["program"],
                 "%.1f ms" % r["bare"], "%.2fx" % q, "<= 1.3x", q <= 1.3)
+    if "options" in results:
+        r = results["options"]
+        for name, args in OPTIONS_SEARCHES[1:]:
+            q = ratio(r["search"][name], r["search"]["plain"])
+            row("search, %s, --list %s / --list" % (labels.get("huge", "huge"), " ".join(args)),
+                "%.1f ms" % r["search"][name], "%.1f ms" % r["search"]["plain"], "%.2fx" % q,
+                "<= %.1fx" % OPTIONS_SEARCH_TARGET, q <= OPTIONS_SEARCH_TARGET)
+        q = ratio(r["delete_program"], r["delete_bare"])
+        row("delete %d nested folders, --delete --nested / bare bottom-up rmdir loop" % r["delete_folders"],
+            "%.1f ms" % r["delete_program"], "%.1f ms" % r["delete_bare"], "%.2fx" % q,
+            "<= %.1fx" % NESTED_DELETE_TARGET, q <= NESTED_DELETE_TARGET)
     if BASELINE:
         add("")
         lines += baseline_lines(comparable_rows(results, labels))
@@ -1563,6 +1664,8 @@ def main():
         if wanted("linux-delete"):
             results["permanent"] = bench_delete(s, False)
             results["trash"] = bench_delete(s, True)
+        if wanted("linux-options"):
+            results["options"] = bench_options(s)
         if wanted("linux-list"):
             results["list"] = bench_list(s)
         if wanted("linux-probe"):
