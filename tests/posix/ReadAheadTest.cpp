@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include "Listing.h"
@@ -37,6 +38,21 @@ std::string Walk(const std::string& path, int followLink = 1)
     }
     CloseWalkFolder(listing);
     return seen + (step == 0 ? " end\n" : " broken\n") + below;
+}
+
+// 0 when the walk of root meets expected with each count of threads, both
+// while the workers read and after they read it all; else 2 or 3, for a
+// child's exit code.
+int WalksAlike(const std::string& root, const std::string& expected, std::initializer_list<int> threadCounts)
+{
+    for (int threads : threadCounts) {
+        SetReadAhead(threads, 0);
+        if (Walk(root) != expected) return 2;
+        StartReadAhead(root.c_str());
+        AwaitReadAhead();
+        if (Walk(root) != expected) return 3;
+    }
+    return 0;
 }
 
 std::function<void(const char*)> atFolder;
@@ -410,14 +426,7 @@ TEST_F(PosixFilesReadAheadTest, ADeepTreeWithFewDescriptorsWalksAlike)
     int code = RunInChild(nullptr, [&] {
         struct rlimit limit = { Descriptors, Descriptors };
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
-        for (int threads : { 2, 6 }) {
-            SetReadAhead(threads, 0);
-            if (Walk(root) != expected) return 2;
-            StartReadAhead(root.c_str());
-            AwaitReadAhead();
-            if (Walk(root) != expected) return 3;
-        }
-        return 0;
+        return WalksAlike(root, expected, { 2, 6 });
     });
     ASSERT_NE(code, -1) << "the child did not exit";
     EXPECT_EQ(code, 0);
@@ -476,14 +485,7 @@ TEST_F(PosixFilesReadAheadTest, AnUnreadableFolderMetByAWorker)
         SetReadAhead(1, 0);
         std::string expected = Walk(root);
         if (expected.find(locked + " unlistable") == std::string::npos) return 1;
-        for (int threads : { 2, 8 }) {
-            SetReadAhead(threads, 0);
-            if (Walk(root) != expected) return 2;
-            StartReadAhead(root.c_str());
-            AwaitReadAhead();
-            if (Walk(root) != expected) return 3;
-        }
-        return 0;
+        return WalksAlike(root, expected, { 2, 8 });
     });
     chmod(locked.c_str(), 0700);
     if (code == ChildCannotDrop) GTEST_SKIP() << "permission bits do not hold here";
