@@ -1,175 +1,72 @@
-// Folder listings over getdents64: read whole, sorted by the bytes of the
-// names, and kept in one arena while a depth-first walk holds them open.
+// Folder listings over getdents64: each read whole into a thread's record
+// buffer, then packed into one block of entries and names, sorted by the
+// bytes of the names.
 #include "Listing.h"
 #include "PathNames.h"
-#include "ReadAhead.h"
 #include "../core/NameMatch.h"
 #include <algorithm>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// The listing arena. The kernel writes directory records straight into name
-// blocks, and the names stay there until their listing is closed: blocks
-// never move, so a name handed out stays put while deeper listings come and
-// go. A read starts in a block only where MinReadBytes are free, enough for
-// a small folder in one call besides the one that reports the end.
 enum {
-    NameBlockBytes = 256 * 1024,
+    // A thread's record buffer at first: a small folder comes in one call,
+    // and the call that reports its end.
+    FirstRecordBytes = 64 * 1024,
+    // Room a call of getdents64 gets at least; the buffer doubles below it.
     MinReadBytes = 32 * 1024,
-    FirstEntryCapacity = 1024,
-    FirstSlots = 16,        // block and listing pointers at first
-    ArenaListingTag = 0x4C495354,
-    // What stays allocated for the next walk once every listing is closed;
-    // a huge folder's share beyond it goes back.
-    KeptBlocks = 4,
-    KeptEntries = 64 * 1024
+    // What a thread keeps of its buffer beyond a read: a huge folder's
+    // share goes back.
+    KeptRecordBytes = 256 * 1024
 };
 
-// One name of a listing and whether it is a real directory.
-struct Entry {
-    const char* name;
-    int isFolder;
-    int isFile;
+// The directory records of the folder being read, each thread its own,
+// reused from read to read.
+struct RecordBuffer {
+    char* bytes = nullptr;
+    size_t size = 0;
+
+    ~RecordBuffer() { free(bytes); }
+
+    // Room for at least wanted bytes, the bytes in it kept. 0 when there
+    // is no memory for it.
+    int Grow(size_t wanted)
+    {
+        if (wanted <= size) return 1;
+        size_t grown = std::max(size * 2, (size_t)FirstRecordBytes);
+        while (grown < wanted) grown *= 2;
+        char* larger = (char*)realloc(bytes, grown);
+        if (!larger) return 0;
+        bytes = larger;
+        size = grown;
+        return 1;
+    }
+
+    // Gives back what a huge folder made it grow by.
+    void Shrink()
+    {
+        if (size <= KeptRecordBytes) return;
+        free(bytes);
+        bytes = nullptr;
+        size = 0;
+    }
 };
 
-// An open listing: its share of the arena's stacks.
-struct Listing {
-    int tag;                // ArenaListingTag, where the read-ahead's listings have theirs
-    size_t depth;           // its place among the open listings
-    size_t firstEntry;      // its entries in the index
-    size_t entryCount;
-    size_t nextEntry;       // the next entry NextEntry delivers
-    size_t block;           // where the name blocks stood when it was opened
-    size_t blockUsed;
-    int broken;             // reading ended with an error, or out of memory,
-    int error;              // that errno
-    dev_t device;           // who the folder listed is
-    ino_t inode;
-};
+thread_local RecordBuffer records;
 
-// Three stacks shared by all open listings, each grown on demand and reused:
-// name blocks, the sorted index of entries, and the listings themselves.
-struct Arena {
-    char** blocks;
-    size_t blockSlots;
-    size_t blockCount;      // allocated blocks
-    size_t block;           // the block being filled
-    size_t blockUsed;       // bytes used in it
-    Entry* entries;
-    size_t entryCapacity;
-    size_t entryTop;
-    Listing** listings;
-    size_t listingSlots;
-    size_t listingCount;    // allocated listings
-    size_t openCount;       // listings[0 .. openCount) are open
-};
-
-Arena arena;
+// The listings held open, outermost first: the walking thread's.
+std::vector<Listing*> openListings;
 
 }  // namespace
-
-// Grows array to hold at least count items, doubling from first.
-template <typename T>
-static int GrowArray(T** array, size_t* capacity, size_t count, size_t first)
-{
-    if (count <= *capacity) return 1;
-    size_t wanted = *capacity ? *capacity * 2 : first;
-    T* grown = (T*)realloc(*array, wanted * sizeof(T));
-    if (!grown) return 0;
-    *array = grown;
-    *capacity = wanted;
-    return 1;
-}
-
-// Appends one more name block to the arena.
-static int AddBlock()
-{
-    if (!GrowArray(&arena.blocks, &arena.blockSlots, arena.blockCount + 1, FirstSlots)) return 0;
-    char* block = (char*)malloc(NameBlockBytes);
-    if (!block) return 0;
-    arena.blocks[arena.blockCount++] = block;
-    return 1;
-}
-
-// Makes sure the current name block has room for a read, moving on to the
-// next block (allocated the first time it is needed) when it has not.
-static int ReserveReadSpace()
-{
-    if (NameBlockBytes - arena.blockUsed >= MinReadBytes) return 1;
-    if (arena.block + 1 == arena.blockCount && !AddBlock()) return 0;
-    arena.block++;
-    arena.blockUsed = 0;
-    return 1;
-}
-
-// Adds an entry on top of the index.
-static int AppendEntry(const char* name, int isFolder, int isFile)
-{
-    if (!GrowArray(&arena.entries, &arena.entryCapacity, arena.entryTop + 1, FirstEntryCapacity)) return 0;
-    arena.entries[arena.entryTop].name = name;
-    arena.entries[arena.entryTop].isFolder = isFolder;
-    arena.entries[arena.entryTop].isFile = isFile;
-    arena.entryTop++;
-    return 1;
-}
-
-// Opens a listing on top of the stack, reusing one closed before.
-static Listing* PushListing()
-{
-    if (arena.blockCount == 0 && !AddBlock()) return NULL;
-    if (arena.openCount == arena.listingCount) {
-        if (!GrowArray(&arena.listings, &arena.listingSlots, arena.listingCount + 1, FirstSlots)) return NULL;
-        Listing* fresh = (Listing*)malloc(sizeof(Listing));
-        if (!fresh) return NULL;
-        arena.listings[arena.listingCount++] = fresh;
-    }
-    Listing* listing = arena.listings[arena.openCount];
-    listing->tag = ArenaListingTag;
-    listing->depth = arena.openCount;
-    listing->firstEntry = arena.entryTop;
-    listing->entryCount = 0;
-    listing->nextEntry = 0;
-    listing->block = arena.block;
-    listing->blockUsed = arena.blockUsed;
-    listing->broken = 0;
-    listing->error = 0;
-    listing->device = 0;
-    listing->inode = 0;
-    arena.openCount++;
-    return listing;
-}
-
-// Gives back what a huge folder made the arena grow by, once no listing is
-// open: the next walk starts from a modest arena again.
-static void ReleaseSpare()
-{
-    while (arena.blockCount > KeptBlocks) free(arena.blocks[--arena.blockCount]);
-    if (arena.entryCapacity > KeptEntries) {
-        Entry* kept = (Entry*)realloc(arena.entries, KeptEntries * sizeof(Entry));
-        if (kept) {
-            arena.entries = kept;
-            arena.entryCapacity = KeptEntries;
-        }
-    }
-}
-
-// Closes listing and every listing opened after it.
-static void PopTo(Listing* listing)
-{
-    arena.openCount = listing->depth;
-    arena.entryTop = listing->firstEntry;
-    arena.block = listing->block;
-    arena.blockUsed = listing->blockUsed;
-    if (arena.openCount == 0) ReleaseSpare();
-}
 
 // The type of the entry name of the open folder folderFd as a listing
 // gives it (DT_DIR, DT_REG, ...), for file systems that leave it out of
@@ -182,95 +79,142 @@ static int TypeAt(int folderFd, const char* name)
     return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
-// Reads every record of the open folder fd into the arena, and an index
-// entry for each name but "." and "..".
-static void ReadListing(int fd, Listing* listing)
-{
-    for (;;) {
-        if (!ReserveReadSpace()) {
-            listing->broken = 1;
-            listing->error = errno;
-            return;
-        }
-        char* buffer = arena.blocks[arena.block] + arena.blockUsed;
-        ssize_t got = getdents64(fd, buffer, NameBlockBytes - arena.blockUsed);
-        if (got == 0) return;
-        if (got < 0) {
-            listing->broken = 1;
-            listing->error = errno;
-            return;
-        }
-        // Records come 8-byte aligned and padded, so the next read starts aligned too.
-        arena.blockUsed += (size_t)got;
-        for (ssize_t at = 0; at < got;) {
-            const struct dirent64* record = (const struct dirent64*)(buffer + at);
-            at += record->d_reclen;
-            const char* name = record->d_name;
-            if (IsDotEntry(name)) continue;
-            int type = record->d_type == DT_UNKNOWN ? TypeAt(fd, name) : record->d_type;
-            if (!AppendEntry(name, type == DT_DIR, type == DT_REG)) {
-                listing->broken = 1;
-                listing->error = ENOMEM;
-                return;
-            }
-        }
-    }
-}
-
-static bool NameBefore(const Entry& a, const Entry& b)
+static bool NameBefore(const ListedEntry& a, const ListedEntry& b)
 {
     return strcmp(a.name, b.name) < 0;
 }
 
-// Reads the listing of the open folder fd from its start, on top of the
-// listings open; NULL when no listing can be opened.
-static Listing* ReadListingOf(int fd)
+// Reads every record of the open folder fd, from where its reading stands,
+// into the thread's buffer; returns their bytes, with *error set when
+// reading broke off (ENOMEM when the buffer could not grow), or -1 when the
+// allowance was refused.
+static ssize_t ReadRecords(int fd, ReadAllowance* allowance, int* error)
 {
-    Listing* listing = PushListing();
-    if (!listing) return NULL;
+    *error = 0;
+    size_t used = 0;
+    for (;;) {
+        if (!records.Grow(used + MinReadBytes)) {
+            *error = ENOMEM;
+            return (ssize_t)used;
+        }
+        ssize_t got = getdents64(fd, records.bytes + used, records.size - used);
+        if (got == 0) return (ssize_t)used;
+        if (got < 0) {
+            *error = errno;
+            return (ssize_t)used;
+        }
+        // Records come 8-byte aligned and padded, so the next call starts aligned too.
+        used += (size_t)got;
+        if (allowance && used > allowance->mostBytes) {
+            if (!allowance->more(allowance->context, used)) return -1;
+            allowance->mostBytes = used;
+        }
+    }
+}
+
+Listing* ReadListing(int fd, ReadAllowance* allowance)
+{
+    int error;
+    ssize_t used = ReadRecords(fd, allowance, &error);
+    if (used < 0) {
+        records.Shrink();
+        errno = EFBIG;
+        return nullptr;
+    }
+    // Each record takes at least 20 bytes beyond its name, more than an
+    // entry and the name's NUL: the block is no larger than the records.
+    size_t count = 0, nameBytes = 0;
+    for (ssize_t at = 0; at < used;) {
+        const struct dirent64* record = (const struct dirent64*)(records.bytes + at);
+        at += record->d_reclen;
+        if (IsDotEntry(record->d_name)) continue;
+        count++;
+        nameBytes += strlen(record->d_name) + 1;
+    }
+    size_t bytes = sizeof(Listing) + count * sizeof(ListedEntry) + nameBytes;
+    Listing* listing = (Listing*)malloc(bytes);
+    if (!listing) {
+        records.Shrink();
+        errno = ENOMEM;
+        return nullptr;
+    }
+    listing->entries = (ListedEntry*)(listing + 1);
+    listing->count = count;
+    listing->next = 0;
+    listing->bytes = bytes;
+    listing->broken = error != 0;
+    listing->error = error;
+    char* names = (char*)(listing->entries + count);
+    ListedEntry* entry = listing->entries;
+    for (ssize_t at = 0; at < used;) {
+        const struct dirent64* record = (const struct dirent64*)(records.bytes + at);
+        at += record->d_reclen;
+        if (IsDotEntry(record->d_name)) continue;
+        size_t length = strlen(record->d_name) + 1;
+        memcpy(names, record->d_name, length);
+        entry->name = names;
+        int type = record->d_type == DT_UNKNOWN ? TypeAt(fd, names) : record->d_type;
+        entry->isFolder = type == DT_DIR;
+        entry->isFile = type == DT_REG;
+        entry++;
+        names += length;
+    }
+    records.Shrink();
+    std::sort(listing->entries, listing->entries + count, NameBefore);
     struct stat st;
-    if (fstat(fd, &st) == 0) {
-        listing->device = st.st_dev;
-        listing->inode = st.st_ino;
-    }
-    if (lseek(fd, 0, SEEK_SET) != 0) {
-        listing->broken = 1;
-        listing->error = errno;
-    }
-    else ReadListing(fd, listing);
-    listing->entryCount = arena.entryTop - listing->firstEntry;
-    Entry* first = arena.entries + listing->firstEntry;
-    std::sort(first, first + listing->entryCount, NameBefore);
+    int known = fstat(fd, &st) == 0;
+    listing->device = known ? st.st_dev : 0;
+    listing->inode = known ? st.st_ino : 0;
     return listing;
 }
 
-void* ListOpenFolder(int fd)
+void FreeListing(Listing* listing)
 {
-    return ReadListingOf(fd);
+    free(listing);
 }
 
-void* OpenListing(const char* path, int followLink)
+Listing* HoldListing(Listing* listing)
+{
+    if (!listing) return nullptr;
+    try {
+        openListings.push_back(listing);
+    } catch (const std::bad_alloc&) {
+        FreeListing(listing);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return listing;
+}
+
+Listing* ListOpenFolder(int fd)
+{
+    // A folder read before is read again from its start.
+    if (lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+    return HoldListing(ReadListing(fd));
+}
+
+Listing* OpenListing(const char* path, int followLink)
 {
     char trimmed[PATH_MAX];
     path = WithoutTrailingSlash(path, trimmed);
-    if (!path) return NULL;
-    void* ahead;
-    if (OpenAheadListing(path, followLink, &ahead)) return ahead;
+    if (!path) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
     int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) return NULL;
-    Listing* listing = ReadListingOf(fd);
+    if (fd < 0) return nullptr;
+    Listing* listing = ReadListing(fd);
+    int error = errno;
     close(fd);
-    NoteArenaListing(listing);
-    return listing;
+    errno = error;
+    return HoldListing(listing);
 }
 
-int NextEntry(void* handle, const char** name, int* isFolder, int* isFile)
+int NextEntry(Listing* listing, const char** name, int* isFolder, int* isFile)
 {
-    Listing* listing = (Listing*)handle;
     if (!listing) return -1;
-    if (listing->tag == AheadListingTag) return NextAheadEntry(handle, name, isFolder, isFile);
-    if (listing->nextEntry < listing->entryCount) {
-        const Entry& entry = arena.entries[listing->firstEntry + listing->nextEntry++];
+    if (listing->next < listing->count) {
+        const ListedEntry& entry = listing->entries[listing->next++];
         *name = entry.name;
         *isFolder = entry.isFolder;
         if (isFile) *isFile = entry.isFile;
@@ -281,27 +225,19 @@ int NextEntry(void* handle, const char** name, int* isFolder, int* isFile)
     return -1;
 }
 
-void ListingFolderId(void* handle, uint64_t* device, uint64_t* inode)
+void ListingFolderId(const Listing* listing, uint64_t* device, uint64_t* inode)
 {
-    const Listing* listing = (const Listing*)handle;
-    if (listing->tag == AheadListingTag) {
-        AheadListingFolder(handle, device, inode);
-        return;
-    }
     *device = listing->device;
     *inode = listing->inode;
 }
 
-void CloseListing(void* handle)
+void CloseListing(Listing* listing)
 {
-    if (IsAheadOpen(handle)) CloseAheadListing(handle);
-    else CloseArenaListing(handle);
-}
-
-void CloseArenaListing(void* handle)
-{
-    Listing* listing = (Listing*)handle;
-    // A handle that is not open (closed already with an outer one) is left alone.
-    if (!listing || listing->depth >= arena.openCount || arena.listings[listing->depth] != listing) return;
-    PopTo(listing);
+    if (!listing) return;
+    // Only a listing that is open is looked at, never a closed one's memory.
+    auto open = std::find(openListings.rbegin(), openListings.rend(), listing);
+    if (open == openListings.rend()) return;
+    size_t from = (size_t)(openListings.rend() - open) - 1;
+    for (size_t i = from; i < openListings.size(); i++) FreeListing(openListings[i]);
+    openListings.resize(from);
 }

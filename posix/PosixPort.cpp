@@ -18,19 +18,26 @@
 static int listingErrno;
 
 // Lists the folder whose path stands in path[0..length), without the
-// separator behind it, so that a path at the limit still fits; "/" for the root.
+// separator behind it, so that a path at the limit still fits; "/" for the
+// root. The walk's listings come through the read-ahead.
 static void* OpenFolderListing(char* path, int length, int followLink)
 {
-    void* listing;
+    Listing* listing;
     if (length == 0) {
-        listing = OpenListing("/", followLink);
+        listing = OpenWalkFolder("/", followLink);
     } else {
         path[length] = 0;
-        listing = OpenListing(path, followLink);
+        listing = OpenWalkFolder(path, followLink);
         path[length] = '/';
     }
     if (!listing) listingErrno = errno;
     return listing;
+}
+
+// The walk's own listings, and the deletion's.
+static Listing* ListingOf(void* listing)
+{
+    return static_cast<Listing*>(listing);
 }
 
 // The walk's plan goes to the read-ahead, which reads only what it opens.
@@ -42,18 +49,24 @@ static void BeginWalk(const WalkPlan* plan)
 // Who the listed folder is: its device and inode.
 static void ListingFolder(void* listing, FolderId* id)
 {
-    ListingFolderId(listing, &id->volume, &id->file);
+    ListingFolderId(ListingOf(listing), &id->volume, &id->file);
 }
 
 // The listing's next entry, with whether it is a folder.
 static int NextFolderEntry(void* listing, FolderEntry* entry)
 {
     int isFolder = 0, isFile = 0;
-    int step = NextEntry(listing, &entry->name, &isFolder, &isFile);
+    int step = NextEntry(ListingOf(listing), &entry->name, &isFolder, &isFile);
     entry->isFolder = isFolder;
     entry->isFile = isFile;
     if (step == ListingBroken) listingErrno = errno;
     return step;
+}
+
+// Closes a listing the walk or the deletion opened.
+static void CloseListing(void* listing)
+{
+    CloseWalkFolder(ListingOf(listing));
 }
 
 // The errno of the last listing that could not be opened or broke off.

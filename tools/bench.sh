@@ -24,7 +24,9 @@
 # and the cost of each call on its own and of each part of a folder's walk.
 # Its table goes to out/bench/linux-table.txt, its raw outputs to
 # out/bench/linux-raw.txt, every figure as JSON to out/bench/linux-results.json
-# (a copy of which a later run compares with: QX_BENCH_BASELINE).
+# (a copy of which a later run compares with: QX_BENCH_BASELINE). Where
+# /dev/fuse and libfuse3 are, it also builds the benchmark's slow file system
+# (bench/linux/DelayFs.c), which bench_linux.py mounts for its row.
 #
 #   tools/bench.sh                  both sides: full trees, 5 runs after a warm-up
 #   tools/bench.sh --win32          the Win32 side only
@@ -33,15 +35,24 @@
 #   QX_BENCH_ONLY=big,flat tools/bench.sh   chosen blocks only; the Win32 side's
 #                                   are window, big, flat, chain, list, delete,
 #                                   probe; the Linux side's linux-window,
-#                                   linux-chain, linux-flat, linux-usr,
-#                                   linux-big, linux-huge, linux-big-cold,
-#                                   linux-huge-cold, linux-delete, linux-list,
-#                                   linux-probe, linux-xcb, linux-a11y. Naming
+#                                   linux-start, linux-chain, linux-flat,
+#                                   linux-usr, linux-big, linux-huge,
+#                                   linux-wide, linux-big-cold,
+#                                   linux-huge-cold, linux-wide-cold,
+#                                   linux-fuse, linux-delete, linux-options,
+#                                   linux-list, linux-probe, linux-xcb,
+#                                   linux-a11y. Naming
 #                                   one side's blocks only runs that side only.
 #   QX_BENCH_THREADS=1 QX_BENCH_BASELINE=out/bench/linux-baseline.json \
 #       tools/bench.sh --linux      the program's runs with QUARNEVIX_THREADS=1,
 #                                   each row beside the same row of the run
 #                                   saved in that file
+#   QX_BENCH_BEFORE=main tools/bench.sh --linux
+#                                   the program of that revision too, built in
+#                                   build-bench-before/, run in the same rounds
+#                                   as this one (before and after in one
+#                                   sitting); QX_BENCH_PROGRAMS=name=DIR,...
+#                                   adds builds of one's own
 #
 # Further settings (run budget per block, cap of the long list run, poll
 # interval) are described at the heads of bench/bench.py and
@@ -96,18 +107,25 @@ if [ "$side" != linux ]; then
 fi
 
 if [ "$side" != win32 ]; then
-    tools/setup.sh linux
-    command -v python3 >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3 tools/setup.sh linux
-    command -v Xvfb >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=xvfb tools/setup.sh linux
-    command -v dbus-daemon >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=dbus tools/setup.sh linux
-    # The accessibility rows' bus and their client's Python bindings, Debian's.
-    [ -x /usr/libexec/at-spi-bus-launcher ] || QUARNEVIX_SETUP_EXTRA=at-spi2-core tools/setup.sh linux
-    /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=python3-pyatspi tools/setup.sh linux
-    # The stretch reference of the search: fd, as Debian names it.
-    command -v fdfind >/dev/null 2>&1 || QUARNEVIX_SETUP_EXTRA=fd-find tools/setup.sh linux
+    tools/setup.sh linux bench
+    # The slow file system, where libfuse3 is found.
+    targets="quarnevix qx_linux_runner qx_linux_bare_window qx_linux_bare_walk qx_linux_openat_walk
+             qx_linux_bare_delete qx_linux_probe"
     cmake -S . -B build-bench-linux -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
-    cmake --build build-bench-linux -j"$(nproc)" --target quarnevix qx_linux_runner qx_linux_bare_window \
-        qx_linux_bare_walk qx_linux_openat_walk qx_linux_bare_delete qx_linux_probe >/dev/null
+    cmake --build build-bench-linux --target help 2>/dev/null | grep -q qx_linux_delay_fs && targets="$targets qx_linux_delay_fs"
+    # shellcheck disable=SC2086
+    cmake --build build-bench-linux -j"$(nproc)" --target $targets >/dev/null
+    if [ -n "$QX_BENCH_BEFORE" ]; then
+        # The program as it was at that revision, built from its own sources.
+        before=build-bench-before
+        rm -rf "$before/src"
+        mkdir -p "$before/src"
+        git archive "$QX_BENCH_BEFORE" | tar -x -C "$before/src"
+        cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release -DQUARNEVIX_TESTS=OFF >/dev/null
+        cmake --build "$before/build" -j"$(nproc)" --target quarnevix qx_linux_runner >/dev/null
+        QX_BENCH_PROGRAMS="before=$PWD/$before/build${QX_BENCH_PROGRAMS:+,$QX_BENCH_PROGRAMS}"
+        export QX_BENCH_PROGRAMS
+    fi
     if [ -n "$QX_BENCH_KEEP_TREES" ] && [ "$QX_BENCH_KEEP_TREES" != 0 ]; then
         work=${TMPDIR:-/tmp}/quarnevix-bench-linux
         mkdir -p "$work"

@@ -7,6 +7,10 @@
 #                            its 32-bit part, a virtual display, the help compiler
 #   tools/setup.sh package   what tools/package.sh needs besides: git for the
 #                            sources' time, dpkg-shlibdeps, zip
+#   tools/setup.sh bench     what the benchmark's Linux side needs besides the
+#                            Linux program: Python 3, a virtual display, D-Bus
+#                            and the accessibility bus with Debian's pyatspi,
+#                            fd, GNU time, and libfuse3 for its slow file system
 #   tools/setup.sh tests     all of the above, and what the tests need besides:
 #                            clang with its fuzzing runtime, GoogleTest, an X
 #                            server for the Linux window, D-Bus and the
@@ -62,6 +66,19 @@ package() {
     want "$(has setarch)" util-linux
 }
 
+bench() {
+    want "$(has python3)" python3
+    want "$(has Xvfb)" xvfb
+    want "$(has dbus-daemon)" dbus
+    want "[ -x /usr/libexec/at-spi-bus-launcher ]" at-spi2-core
+    want "/usr/bin/python3 -c 'import pyatspi'" python3-pyatspi
+    want "$(has fdfind)" fd-find
+    want "[ -x /usr/bin/time ]" time
+    want "$(has pkg-config)" pkg-config
+    want "[ -f /usr/include/fuse3/fuse.h ]" libfuse3-dev
+    want "$(has fusermount3)" fuse3
+}
+
 tests() {
     linux
     windows
@@ -107,7 +124,7 @@ japanese_locale() {
 [ $# -eq 0 ] && set -- tests
 for group in "$@"; do
     case $group in
-    linux | windows | package | tests) $group ;;
+    linux | windows | package | bench | tests) $group ;;
     *) echo "setup: unknown group $group" >&2; exit 2 ;;
     esac
 done

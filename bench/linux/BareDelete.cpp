@@ -1,12 +1,15 @@
 // The deletion references of the benchmark's Linux side: the program's
 // delete requests in a plain loop, no window, no list, no pump.
 //
-//   qx_linux_bare_delete FOLDER rmdir|trash|trash-checked
+//   qx_linux_bare_delete FOLDER rmdir|rmdir-tree|trash|trash-checked
 //
 // Lists FOLDER's subfolders sorted by name, as the program's list holds them
 // after a search, and deletes them last first, as the program does:
 //   rmdir           rmdir each: deleting for good, where rmdir is the program's
 //                   only check (it refuses a folder that is not empty)
+//   rmdir-tree      each subfolder a tree of empty folders: read whole, then
+//                   rmdir from the bottom up, the reading timed too (the
+//                   reference for the deletion of nested empty folders)
 //   trash           MoveToTrash (posix/Trash.h) each, nothing else
 //   trash-checked   what the program does around that call: the folder listed
 //                   with getdents64 until two entries or the end, the call only
@@ -22,7 +25,7 @@
 #include <string>
 #include <vector>
 
-enum Mode { RemoveOnly, TrashOnly, TrashChecked };
+enum Mode { RemoveOnly, RemoveTree, TrashOnly, TrashChecked };
 
 enum {
     ListingBytes = 32 * 1024,
@@ -76,24 +79,39 @@ static bool HoldsNothing(const char* path)
     return complete && entries == 0;
 }
 
+// Adds the folders of the tree at path to order, each after those below it.
+static void BottomUp(const std::string& path, std::vector<std::string>* order)
+{
+    for (const std::string& sub : Subfolders(path.c_str())) BottomUp(sub, order);
+    order->push_back(path);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        fputs("usage: qx_linux_bare_delete FOLDER rmdir|trash|trash-checked\n", stderr);
+        fputs("usage: qx_linux_bare_delete FOLDER rmdir|rmdir-tree|trash|trash-checked\n", stderr);
         return 2;
     }
     Mode mode;
     if (strcmp(argv[2], "rmdir") == 0) mode = RemoveOnly;
+    else if (strcmp(argv[2], "rmdir-tree") == 0) mode = RemoveTree;
     else if (strcmp(argv[2], "trash") == 0) mode = TrashOnly;
     else if (strcmp(argv[2], "trash-checked") == 0) mode = TrashChecked;
     else return 2;
+    int64_t start = NowNs();
     std::vector<std::string> paths = Subfolders(argv[1]);
     std::reverse(paths.begin(), paths.end());
+    if (mode == RemoveTree) {
+        std::vector<std::string> order;
+        for (const std::string& path : paths) BottomUp(path, &order);
+        paths.swap(order);
+    } else {
+        start = NowNs();
+    }
     unsigned deleted = 0;
-    int64_t start = NowNs();
     for (const std::string& path : paths) {
         const char* folder = path.c_str();
-        if (mode == RemoveOnly) {
+        if (mode == RemoveOnly || mode == RemoveTree) {
             if (rmdir(folder) == 0) deleted++;
             continue;
         }

@@ -13,7 +13,12 @@ tree: the program, the bare sorted walk (BareWalk.cpp), find -type d -empty,
 fdfind -te -td -H -I at its default threads, and the unsorted openat walks
 on one thread and on eight (OpenatWalk.cpp); every one of them must find the
 same folders, or the run fails. Cold rows drop the machine's caches before
-every run (as root only).
+every run (as root only). Every run's processor time is the kernel's count
+of it; the warm rows of the larger trees also run the program with one
+thread, the reference of its processor time. The start rows time
+quarnevix --list on an empty folder and on the chain beside find, process
+start to exit; the slow file system's row walks the /usr-like tree through
+DelayFs.c, which answers each call after 1 ms.
 
 Run it through tools/bench.sh (--linux for this side only). Settings, all
 optional, shared with bench/bench.py where the names are the same:
@@ -26,10 +31,11 @@ optional, shared with bench/bench.py where the names are the same:
                         quick 1); the 1,000,000-folder tree's cold row makes 1
   QX_BENCH_BUDGET=S     seconds a block's measured runs may take (450; quick 150)
   QX_BENCH_ONLY=a,b     only these blocks; this side's are linux-window,
-                        linux-chain, linux-flat, linux-usr, linux-big,
-                        linux-huge, linux-big-cold, linux-huge-cold,
-                        linux-delete, linux-list, linux-probe, linux-xcb,
-                        linux-a11y (the Win32 side's names are not this
+                        linux-start, linux-chain, linux-flat, linux-usr,
+                        linux-big, linux-huge, linux-wide, linux-big-cold,
+                        linux-huge-cold, linux-wide-cold, linux-fuse,
+                        linux-delete, linux-options, linux-list,
+                        linux-probe, linux-xcb, linux-a11y (the Win32 side's names are not this
                         side's: naming none of these runs all of them)
   QX_BENCH_THREADS=N    the program's runs (runner and probe) get
                         QUARNEVIX_THREADS=N
@@ -37,6 +43,14 @@ optional, shared with bench/bench.py where the names are the same:
                         figures now beside that run's, and with
                         QX_BENCH_THREADS=1 the target of being at most 5 %
                         slower than it
+  QX_BENCH_PROGRAMS=before=DIR,b=DIR
+                        other builds of the program (build folders with its
+                        runner and quarnevix, as tools/bench.sh builds them)
+                        run in the same rounds as this one, in every search,
+                        start and file-system row: a change measured beside
+                        the code before it in one sitting
+  QX_BENCH_START_RUNS=N runs of the command-line start rows (41; quick 21)
+  QX_BENCH_FUSE_RUNS=N  runs of the slow file system's row (3; quick 1)
   QX_BENCH_OUT=DIR      where linux-table.txt, linux-raw.txt and
                         linux-results.json are kept (out/bench)
   QX_BENCH_KEEP_TREES=1 (read by tools/bench.sh) the work folder is kept, and
@@ -61,8 +75,9 @@ sys.path.insert(0, os.path.dirname(HERE))
 import bench as common  # noqa: E402  the Win32 side: its trees, rounds, medians and output reader
 
 QUICK = common.QUICK
-BLOCKS = ("linux-window", "linux-chain", "linux-flat", "linux-usr", "linux-big", "linux-huge", "linux-big-cold",
-          "linux-huge-cold", "linux-delete", "linux-list", "linux-probe", "linux-xcb", "linux-a11y")
+BLOCKS = ("linux-window", "linux-start", "linux-chain", "linux-flat", "linux-usr", "linux-big", "linux-huge",
+          "linux-wide", "linux-big-cold", "linux-huge-cold", "linux-wide-cold", "linux-fuse", "linux-delete",
+          "linux-options", "linux-list", "linux-probe", "linux-xcb", "linux-a11y")
 ONLY = [b for b in os.environ.get("QX_BENCH_ONLY", "").split(",") if b.startswith("linux-")]
 # The Win32 side's trees, with a deeper chain, a tree of ten times the big
 # one's folders and a longer list.
@@ -82,6 +97,21 @@ FIND = ["find", None, "-type", "d", "-empty"]
 FDFIND = ["fdfind", "-te", "-td", "-H", "-I", ".", None]
 POOL_THREADS = 8                            # the threads of the parallel openat walk
 DROP_CACHES = "/proc/sys/vm/drop_caches"
+# Other builds of the program, run beside this one: (name, build folder).
+OTHER_PROGRAMS = [tuple(part.split("=", 1)) for part in os.environ.get("QX_BENCH_PROGRAMS", "").split(",")
+                  if "=" in part]
+# The search rows (warm) that also run the program with one thread, for its processor time.
+ONE_THREAD_TREES = ("usr", "big", "huge", "wide")
+PROCESSOR_TARGET = 1.5                      # the program's processor time, at most this over one thread's
+PROCESSOR_TARGET_TREES = ("big", "huge")
+START_RUNS = common.env_int("QX_BENCH_START_RUNS", 21 if QUICK else 41)
+START_EMPTY_TARGET = 1.5                    # --list on an empty folder, at most this over find's time
+FUSE_RUNS = common.env_int("QX_BENCH_FUSE_RUNS", 1 if QUICK else 3)
+FUSE_DELAY_US = 1000                        # the slow file system answers each call after this
+FUSE_THREADS = 256                          # the calls it answers at once, at most
+FUSE_MOUNT_SECONDS = 10
+# The wide tree is the line-cost tree, walked as a search row.
+TREE_OF = {"wide": "list"}
 READ_AHEAD_BUDGET_MB = 64                   # what the program may hold beyond its one-thread peak
 THREADS_ONE_SLACK = 1.05                    # with one thread, at most this much slower than before
 LISTENER_TARGET = 1.5                       # the search with a screen reader attached, over without
@@ -167,6 +197,13 @@ class Session:
         self.bin = os.path.join(os.path.abspath(build), "bench", "linux")
         # The program itself, for its mode without a window.
         self.program = os.path.join(os.path.abspath(build), "quarnevix")
+        # Other builds: name -> (runner, program).
+        self.others = {name: (os.path.join(os.path.abspath(folder), "bench", "linux", "qx_linux_runner"),
+                              os.path.join(os.path.abspath(folder), "quarnevix")) for name, folder in OTHER_PROGRAMS}
+        for name, exes in self.others.items():
+            for exe in exes:
+                if not os.access(exe, os.X_OK):
+                    sys.exit("bench_linux: the build %s has no %s" % (name, exe))
         self.work = os.path.abspath(work)
         self.out = out
         self.trees = os.path.join(self.work, "trees")
@@ -461,6 +498,8 @@ def tree_labels(s):
     labels = common.tree_labels(SIZES)
     labels["huge"] = common.tree_labels(dict(SIZES, big=SIZES["huge"]))["big"]
     labels["usr"] = "/usr-like tree, %d folders" % sum(USR_FOLDERS_AT_DEPTH)
+    labels["wide"] = "%d folders of %d empty folders" % (LIST_GROUPS, SIZES["list"] // LIST_GROUPS)
+    labels["fuse"] = "/usr-like tree, each call after %g ms" % (FUSE_DELAY_US / 1000)
     return labels
 
 
@@ -505,12 +544,12 @@ WALK_LEGEND = ("script: quarnevix --list, process start to exit, its output to a
                " openat, no sort" % (POOL_THREADS, POOL_THREADS))
 
 
-def program_search(s, folder, platform="offscreen", lines_file=None, extra=None, wrapper=()):
+def program_search(s, folder, platform="offscreen", lines_file=None, extra=None, wrapper=(), runner=None):
     s.fresh_settings()
     settings = dict(extra or {})
     if lines_file:
         settings["QX_RUNNER_LINES"] = lines_file
-    run = s.run_program(list(wrapper) + [s.exe("qx_linux_runner"), folder], platform, settings)
+    run = s.run_program(list(wrapper) + [runner or s.exe("qx_linux_runner"), folder], platform, settings)
     v = run.values
     return {
         "ms": ms(run.launch, v["idle_ns"]),
@@ -533,7 +572,7 @@ def bare_walk(s, folder, found_file=None, wrapper=()):
     run = s.run(command)
     v = run.values
     return {"ms": ms(run.launch, v["walk_end_ns"]), "walk": float(v["walk_ms"]),
-            "found": int(v["found"]), "scanned": int(v["scanned"])}
+            "found": int(v["found"]), "scanned": int(v["scanned"]), "cpu_ms": run.cpu_ms}
 
 
 def openat_walk(s, folder, threads, found_file=None, wrapper=()):
@@ -541,24 +580,38 @@ def openat_walk(s, folder, threads, found_file=None, wrapper=()):
         [found_file] if found_file else [])
     run = s.run(command)
     v = run.values
-    return {"ms": ms(run.launch, v["walk_end_ns"]), "found": int(v["found"])}
+    return {"ms": ms(run.launch, v["walk_end_ns"]), "found": int(v["found"]), "cpu_ms": run.cpu_ms}
 
 
 def tool_walk(s, template, folder, wrapper=()):
     command = list(wrapper) + [folder if part is None else part for part in template]
     run = s.run(command)
-    return {"ms": ms(run.launch, run.ended), "found": run.stdout.count(b"\n"), "output": run.stdout}
+    return {"ms": ms(run.launch, run.ended), "found": run.stdout.count(b"\n"), "output": run.stdout,
+            "cpu_ms": run.cpu_ms}
 
 
-def script_walk(s, folder, wrapper=()):
+def script_walk(s, folder, wrapper=(), program=None):
     """The program without a window: quarnevix --list FOLDER, process start to exit."""
-    return tool_walk(s, [s.program, "--list", None], folder, wrapper)
+    return tool_walk(s, [program or s.program, "--list", None], folder, wrapper)
 
 
-def search_jobs(s, folder, platform, with_tools):
+def other_jobs(s, folder, platform, with_script):
+    """The runs of the other builds (QX_BENCH_PROGRAMS) in a row, by name."""
+    jobs = {}
+    for name, (runner, program) in s.others.items():
+        jobs["program@" + name] = lambda runner=runner: program_search(s, folder, platform, runner=runner)
+        if with_script:
+            jobs["script@" + name] = lambda program=program: script_walk(s, folder, program=program)
+    return jobs
+
+
+def search_jobs(s, folder, platform, with_tools, one_thread=False):
     """The timed walks of one row, by name."""
     jobs = {"program": lambda: program_search(s, folder, platform),
             "bare": lambda: bare_walk(s, folder)}
+    if one_thread:
+        jobs["program1"] = lambda: program_search(s, folder, platform, extra={"QUARNEVIX_THREADS": "1"})
+    jobs.update(other_jobs(s, folder, platform, with_tools))
     if with_tools:
         jobs["script"] = lambda: script_walk(s, folder)
         jobs["find"] = lambda: tool_walk(s, FIND, folder)
@@ -622,14 +675,15 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
             log("  skipped: " + reason)
             return {"skipped": reason, "cold": True}
     settle_disk()
-    folder = s.tree(name)
-    expected = ensure_tree(s, name)
+    folder = s.tree(TREE_OF.get(name, name))
+    expected = ensure_tree(s, TREE_OF.get(name, name))
     agreed = s.agreed.get((name, platform, with_tools))
     checked_now = not agreed or agreed[0] != expected
     if checked_now:
         agreed = expected, check_found_sets(s, name, folder, platform, with_tools, expected)
         s.agreed[(name, platform, with_tools)] = agreed
-    jobs = search_jobs(s, folder, platform, with_tools)
+    jobs = search_jobs(s, folder, platform, with_tools,
+                       one_thread=not cold and platform == "offscreen" and name in ONE_THREAD_TREES)
     title = "%s %s%s" % (name, platform, " cold" if cold else "")
     if cold:
         # Every run from empty caches; a warm-up round would warm nothing.
@@ -641,7 +695,7 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
         jobs = {job: cold_job(jobs[job]) for job in jobs}
         results, runs = common.rounds(title, jobs, runs=HUGE_COLD_RUNS if name == "huge" else COLD_RUNS,
                                       warm_up=False)
-    elif name == "huge":
+    elif name in ("huge", "wide"):
         # The check of the found folders has just run every walk once: on
         # this tree, where a round takes about a minute, that is the warm-up.
         results, runs = common.rounds(title, jobs, runs=HUGE_RUNS, warm_up=not checked_now)
@@ -665,14 +719,115 @@ def bench_search(s, name, platform="offscreen", with_tools=True, cold=False):
     for tool in ("script", "find", "fdfind", "openat1", "openat8"):
         if tool in results:
             r[tool] = median([x["ms"] for x in results[tool]])
+    # Processor time of every walk, as the kernel counted it.
+    r["cpu"] = {job: median([x["cpu_ms"] for x in results[job]]) for job in results}
+    if "program1" in results:
+        r["program1"] = medians(results["program1"], ("ms", "search", "cpu_ms", "vm_hwm_mb"))
+    r["others"] = {}
+    for job in results:
+        if job.startswith("program@"):
+            r["others"][job] = medians(results[job], ("ms", "search", "cpu_ms", "vm_hwm_mb"))
+        elif job.startswith("script@"):
+            r["others"][job] = medians(results[job], ("ms", "cpu_ms"))
     if name == "usr":
         r["holds"] = s.described.get("usr") or "?"
-    if name == "huge" and not cold:
+    if name in ("huge", "wide") and not cold:
         # What the program holds with one thread, for its read-ahead's share of the peak.
         if PROGRAM_THREADS == "1":
             r["threads1_vm_hwm_mb"] = r["program"]["vm_hwm_mb"]
+        elif "program1" in r:
+            r["threads1_vm_hwm_mb"] = r["program1"]["vm_hwm_mb"]
         else:
             r["threads1_vm_hwm_mb"] = program_search(s, folder, extra={"QUARNEVIX_THREADS": "1"})["vm_hwm_mb"]
+    return r
+
+
+def bench_start(s):
+    """quarnevix --list from process start to exit on an empty folder and on
+    the chain, beside find; many runs, for runs of a few milliseconds."""
+    log("command-line start")
+    settle_disk()
+    empty = os.path.join(s.trees, "empty")
+    remove_tree(empty)
+    os.mkdir(empty)
+    ensure_tree(s, "chain")
+    folders = {"empty": empty, "chain": s.tree("chain")}
+    jobs = {}
+    for where, folder in folders.items():
+        jobs["script-" + where] = lambda folder=folder: script_walk(s, folder)
+        jobs["find-" + where] = lambda folder=folder: tool_walk(s, FIND, folder)
+        for name, (_, program) in s.others.items():
+            jobs["script@%s-%s" % (name, where)] = lambda folder=folder, program=program: script_walk(
+                s, folder, program=program)
+    results, runs = common.rounds("start", jobs, runs=START_RUNS)
+    for job in results:
+        found = sorted({x["found"] for x in results[job]})
+        if found != [1]:
+            raise Disagreement("start %s: found %s folders, not the one" % (job, found))
+    r = {job: medians(results[job], ("ms", "cpu_ms")) for job in results}
+    r["runs"] = runs
+    return r
+
+
+def wait_for_mount(path, process):
+    """Waits until the file system is mounted at path; False when it did not come."""
+    deadline = time.monotonic() + FUSE_MOUNT_SECONDS
+    while time.monotonic() < deadline:
+        if os.path.ismount(path):
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.05)
+    return False
+
+
+def bench_fuse(s):
+    """The /usr-like tree through the benchmark's slow file system, each call
+    answered after FUSE_DELAY_US, as a network share answers: the program
+    beside fdfind, the eight-thread openat walk and find (one run). The
+    one-thread walks, by path, take minutes there and are left out."""
+    log("search on a slow file system")
+    exe = s.exe("qx_linux_delay_fs")
+    if not os.access(exe, os.X_OK):
+        log("  skipped: no libfuse3 (tools/setup.sh bench)")
+        return {"skipped": "no libfuse3"}
+    if not os.path.exists("/dev/fuse") or not shutil.which("fusermount3"):
+        log("  skipped: no /dev/fuse or fusermount3")
+        return {"skipped": "no /dev/fuse"}
+    settle_disk()
+    expected = ensure_tree(s, "usr")
+    mount = os.path.join(s.work, "slow")
+    os.makedirs(mount, exist_ok=True)
+    served = subprocess.Popen([exe, s.tree("usr"), str(FUSE_DELAY_US), mount, "-f", "-o",
+                               "max_threads=%d" % FUSE_THREADS], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for_mount(mount, served):
+            raise RuntimeError("the slow file system was not mounted at %s" % mount)
+        # Its own threads start on demand: a first walk, not timed, starts them.
+        script_walk(s, mount)
+        jobs = {"program": lambda: program_search(s, mount),
+                "program64": lambda: program_search(s, mount, extra={"QUARNEVIX_THREADS": "64"}),
+                "script": lambda: script_walk(s, mount),
+                "openat8": lambda: openat_walk(s, mount, POOL_THREADS)}
+        if shutil.which("fdfind"):
+            jobs["fdfind"] = lambda: tool_walk(s, FDFIND, mount)
+        jobs.update(other_jobs(s, mount, "offscreen", True))
+        results, runs = common.rounds("fuse", jobs, runs=FUSE_RUNS, warm_up=False)
+        find = tool_walk(s, FIND, mount)
+        sets = {"find": lines_of(find["output"]),
+                "script": lines_of(script_walk(s, mount)["output"])}
+        check_agreement("fuse", sets, list(sets))
+        counts = {job: sorted({x["found"] for x in results[job]}) for job in results}
+        if any(c != [expected] for c in counts.values()) or len(sets["find"]) != expected:
+            raise Disagreement("fuse: the tree holds %d empty folders; the runs found %s, find %d" % (
+                expected, counts, len(sets["find"])))
+    finally:
+        subprocess.run(["fusermount3", "-u", mount], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        served.wait()
+    r = {job: medians(results[job], ("ms", "cpu_ms")) for job in results}
+    r["find"] = {"ms": find["ms"], "cpu_ms": find["cpu_ms"]}
+    r["runs"] = runs
+    r["found"] = expected
     return r
 
 
@@ -805,6 +960,86 @@ def bench_delete(s, trash):
     if r["left"] != [0] or r["lines_left"] != [0] or r["lines"] != [SIZES["delete"]]:
         raise Disagreement("delete %s: lines %s, lines left %s, folders left on disk %s" % (
             mode, r["lines"], r["lines_left"], r["left"]))
+    return r
+
+
+# The options beyond the plain search: their search on the 1,000,000-folder
+# tree at most this over the plain one's, and the deletion of nested trees
+# at most this over a bare bottom-up rmdir loop that reads them too.
+OPTIONS_SEARCH_TARGET = 1.1
+NESTED_DELETE_TARGET = 1.3
+NESTED_TOPS = 100                   # the nested deletion's tree: this many tops,
+NESTED_CHILDREN = 9                 # each with this many folders
+NESTED_LEAVES = 10                  # of this many empty folders: 10,000 folders in all
+NESTED_KEPT = "kept"                # the file beside them
+OPTIONS_SEARCHES = (("plain", []), ("nested", ["--nested"]), ("junk", ["--junk-default"]),
+                    ("both", ["--nested", "--junk-default"]))
+
+
+def make_nested_tree(path):
+    """NESTED_TOPS trees of empty folders, each a top with NESTED_CHILDREN
+    folders of NESTED_LEAVES empty folders, beside a file that keeps path
+    itself from qualifying; returns the folders made."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    with open(os.path.join(path, NESTED_KEPT), "w") as kept:
+        kept.write("kept")
+    made = 0
+    for top in range(NESTED_TOPS):
+        for child in range(NESTED_CHILDREN):
+            for leaf in range(NESTED_LEAVES):
+                os.makedirs(os.path.join(path, "t%03d" % top, "c%d" % child, "l%d" % leaf))
+        made += 1 + NESTED_CHILDREN + NESTED_CHILDREN * NESTED_LEAVES
+    return made
+
+
+def bench_options(s):
+    """quarnevix --list with the options on the 1,000,000-folder tree beside the
+    plain --list, and --delete --nested of nested trees beside a bare
+    bottom-up rmdir loop, each process start to exit."""
+    log("options: the search with them, the nested deletion")
+    folder = s.tree("huge")
+    ensure_tree(s, "huge")
+    settle_disk()
+    searches = {name: (lambda args: lambda: tool_walk(s, [s.program, "--list"] + args + [None], folder))(args)
+                for name, args in OPTIONS_SEARCHES}
+    found, runs = common.rounds("options search", searches, runs=HUGE_RUNS)
+    r = {"search": {name: median([x["ms"] for x in found[name]]) for name in found},
+         "search_found": {name: sorted({x["found"] for x in found[name]}) for name in found},
+         "search_runs": runs}
+
+    nest = s.tree("nest")
+    folders = [0]
+
+    def fresh():
+        remove_tree(s.trash)
+        folders[0] = make_nested_tree(nest)
+        settle_disk()
+
+    def program():
+        fresh()
+        run = s.run([s.program, "--delete", "--nested", nest])
+        return {"ms": ms(run.launch, run.ended), "lines": run.stdout.count(b"\n"),
+                "left": len(os.listdir(nest)) - 1}
+
+    def bare():
+        fresh()
+        v = s.run([s.exe("qx_linux_bare_delete"), nest, "rmdir-tree"]).values
+        return {"ms": float(v["loop_ms"]), "deleted": int(v["deleted"]), "left": len(os.listdir(nest)) - 1}
+
+    deleted, runs = common.rounds("nested delete", {"program": program, "bare": bare})
+    r.update(delete_program=median([x["ms"] for x in deleted["program"]]),
+             delete_bare=median([x["ms"] for x in deleted["bare"]]),
+             delete_lines=sorted({x["lines"] for x in deleted["program"]}),
+             delete_bare_deleted=sorted({x["deleted"] for x in deleted["bare"]}),
+             delete_left=sorted({x["left"] for job in deleted for x in deleted[job]}),
+             delete_folders=folders[0], delete_runs=runs)
+    remove_tree(nest)
+    if r["delete_left"] != [0] or r["delete_lines"] != [NESTED_TOPS] or r["delete_bare_deleted"] != [folders[0]]:
+        raise Disagreement("nested delete: lines %s, bare deleted %s, folders left %s" % (
+            r["delete_lines"], r["delete_bare_deleted"], r["delete_left"]))
+    if len({tuple(x) for name, x in r["search_found"].items() if name in ("plain", "junk")}) != 1:
+        raise Disagreement("the junk search found other folders than the plain one on a tree without junk")
     return r
 
 
@@ -1027,7 +1262,8 @@ def ratio(value, reference):
     return value / reference if reference > 0 else float("nan")
 
 
-SEARCH_KEYS = ("chain", "flat", "usr", "big", "huge", "big-cold", "huge-cold", "xcb-big", "xcb-flat")
+SEARCH_KEYS = ("chain", "flat", "usr", "big", "huge", "wide", "big-cold", "huge-cold", "wide-cold", "xcb-big",
+               "xcb-flat")
 
 
 def search_name(key):
@@ -1075,12 +1311,58 @@ def search_lines(results, labels):
         if r["peaks"] and not r.get("cold"):
             add(indent + "peak resident, one run each (MB): %s" % ", ".join(
                 "%s %.1f" % (walk, r["peaks"][walk]) for walk in WALKS if walk in r["peaks"]))
-        if key == "huge":
+        if key in ("huge", "wide"):
             add(indent + "the program's peak resident (VmHWM, median of its runs) %.1f MB; with QUARNEVIX_THREADS=1"
                 " %.1f MB" % (p["vm_hwm_mb"], r["threads1_vm_hwm_mb"]))
+        cpu = r.get("cpu", {})
+        if cpu:
+            one = r.get("program1")
+            add(indent + "processor (ms): %s" % ", ".join(
+                "%s %.1f" % (walk, cpu[walk]) for walk in ("program", "program1") + WALKS[1:] if walk in cpu) + (
+                "; program / one thread (%.1f ms to idle) %.2fx" % (one["ms"], ratio(cpu["program"], one["cpu_ms"]))
+                if one else ""))
+        for job, o in sorted(r.get("others", {}).items()):
+            if job.startswith("program@"):
+                add(indent + "build %s: %.1f ms to idle (now / it %.2f), search %.1f, processor %.1f, peak %.1f MB" % (
+                    job[8:], o["ms"], ratio(p["ms"], o["ms"]), o["search"], o["cpu_ms"], o["vm_hwm_mb"]))
+            else:
+                add(indent + "build %s: --list %.1f ms (now / it %s), processor %.1f" % (
+                    job[7:], o["ms"], "%.2f" % ratio(r["script"], o["ms"]) if "script" in r else "-", o["cpu_ms"]))
     if "usr" in results:
         add("  the /usr-like tree holds %s" % results["usr"]["holds"])
     add("")
+    return lines
+
+
+def start_lines(r):
+    lines = ["Command-line start, quarnevix --list from process start to exit (medians of %d runs; ms; processor"
+             " ms beside)" % r["runs"]]
+    for where, text in (("empty", "an empty folder"), ("chain", "the chain of %d levels" % SIZES["chain"])):
+        script, find = r["script-" + where], r["find-" + where]
+        line = "  %-28s --list %7.2f (%.2f)   find %7.2f (%.2f)   --list / find %.2fx" % (
+            text, script["ms"], script["cpu_ms"], find["ms"], find["cpu_ms"], ratio(script["ms"], find["ms"]))
+        for name in sorted(job.split("@")[1][:-len(where) - 1] for job in r if job.startswith("script@")
+                           and job.endswith("-" + where)):
+            other = r["script@%s-%s" % (name, where)]
+            line += ";  build %s %.2f (%.2f)" % (name, other["ms"], other["cpu_ms"])
+        lines.append(line)
+    lines.append("")
+    return lines
+
+
+def fuse_lines(r, labels):
+    if r.get("skipped"):
+        return ["Search on a slow file system: skipped: %s" % r["skipped"], ""]
+    lines = ["Search, %s (qx_linux_delay_fs, no kernel caching; %d runs, medians; find one run; ms, processor ms"
+             " beside; %d empty folders found by each)" % (labels["fuse"], r["runs"], r["found"])]
+    names = ["program", "program64", "script", "fdfind", "openat8", "find"] + sorted(
+        job for job in r if "@" in job)
+    lines.append("  " + ";  ".join("%s %.1f (%.1f)" % (name, r[name]["ms"], r[name]["cpu_ms"])
+                                   for name in names if name in r))
+    lines.append("  program64: QUARNEVIX_THREADS=64; program / fdfind %.2fx, / find %.2fx" % (
+        ratio(r["program"]["ms"], r["fdfind"]["ms"]) if "fdfind" in r else float("nan"),
+        ratio(r["program"]["ms"], r["find"]["ms"])))
+    lines.append("")
     return lines
 
 
@@ -1132,6 +1414,10 @@ def table(results, header, labels):
     add = lines.append
     if any(key in results for key in SEARCH_KEYS):
         lines += search_lines(results, labels)
+    if "start" in results:
+        lines += start_lines(results["start"])
+    if "fuse" in results:
+        lines += fuse_lines(results["fuse"], labels)
     if "a11y" in results:
         lines += a11y_lines(results["a11y"], results.get("xcb-big"))
     windows = [(key, results[key]) for key in ("window", "xcb-window") if key in results]
@@ -1183,6 +1469,16 @@ def table(results, header, labels):
                 extra, r["runs"]))
         add("")
 
+    if "options" in results:
+        r = results["options"]
+        add("The options, quarnevix process start to exit (medians; ms)")
+        add("  --list on the %s tree: %s; found %s; runs %d" % (
+            labels.get("huge", "huge"), ", ".join("%s %.1f" % (name, r["search"][name]) for name, _ in OPTIONS_SEARCHES),
+            ", ".join("%s %s" % (name, r["search_found"][name]) for name, _ in OPTIONS_SEARCHES), r["search_runs"]))
+        add("  --delete --nested of %d trees, %d folders: program %.1f, bare bottom-up rmdir loop (reading included)"
+            " %.1f; lines %s; runs %d" % (NESTED_TOPS, r["delete_folders"], r["delete_program"], r["delete_bare"],
+                                          r["delete_lines"], r["delete_runs"]))
+        add("")
     add("Figures against the targets (the per-call costs of the walk on these trees are the probe's, below)")
     add("  %-72s %12s %12s %8s  %-14s %s" % ("measure", "figure", "reference", "ratio", "target", ""))
 
@@ -1233,9 +1529,18 @@ def table(results, header, labels):
                 "%.1f ms" % r["program"]["search"], "%.2fx" % q, "", None)
         if name == "chain":
             against(key, "search, " + tree_text(key), "find", "find -type d -empty", "<= 1.0x", 1)
-        if name in ("big", "huge", "flat", "usr"):
+        if name in ("big", "huge", "flat", "usr", "wide"):
             against(key, "search, " + tree_text(key), "fdfind", "fdfind", "<= 1.0x", 1)
-        if key == "huge":
+        if name in PROCESSOR_TARGET_TREES and "program1" in r:
+            q = ratio(r["cpu"]["program"], r["program1"]["cpu_ms"])
+            row("processor time, %s, program / one-thread program" % tree_text(key), "%.1f ms" % r["cpu"]["program"],
+                "%.1f ms" % r["program1"]["cpu_ms"], "%.2fx" % q, "<= %gx" % PROCESSOR_TARGET, q <= PROCESSOR_TARGET)
+        for job, o in sorted(r.get("others", {}).items()):
+            if job.startswith("program@") and not r.get("skipped"):
+                q = ratio(r["program"]["ms"], o["ms"])
+                row("  beside it: %s, program now / build %s" % (tree_text(key), job[8:]), "%.1f ms" % r["program"]["ms"],
+                    "%.1f ms" % o["ms"], "%.2fx" % q, "", None)
+        if key in ("huge", "wide"):
             p = r["program"]
             row("peak resident, whole process, %s (VmHWM)" % tree_text(key), "%.1f MB" % p["vm_hwm_mb"], "", "",
                 "reported", None)
@@ -1243,6 +1548,20 @@ def table(results, header, labels):
             row("  beyond its peak with QUARNEVIX_THREADS=1 (the read-ahead's share)", "%.1f MB" % share,
                 "%.1f MB" % r["threads1_vm_hwm_mb"], "", "<= %d MB" % READ_AHEAD_BUDGET_MB,
                 share <= READ_AHEAD_BUDGET_MB)
+    if "start" in results:
+        r = results["start"]
+        for where, text, limit in (("empty", "an empty folder", START_EMPTY_TARGET),
+                                   ("chain", "the chain of %d levels" % SIZES["chain"], 1.0)):
+            q = ratio(r["script-" + where]["ms"], r["find-" + where]["ms"])
+            row("--list on %s, process start to exit, / find" % text, "%.2f ms" % r["script-" + where]["ms"],
+                "%.2f ms" % r["find-" + where]["ms"], "%.2fx" % q, "<= %gx" % limit, q <= limit)
+    if "fuse" in results and not results["fuse"].get("skipped"):
+        r = results["fuse"]
+        for tool in ("fdfind", "find"):
+            if tool in r:
+                q = ratio(r["program"]["ms"], r[tool]["ms"])
+                row("search, %s, program / %s" % (labels["fuse"], tool), "%.1f ms" % r["program"]["ms"],
+                    "%.1f ms" % r[tool]["ms"], "%.2fx" % q, "reported", None)
     if "a11y" in results:
         clients = results["a11y"]["clients"]
         none = clients["none"]["ms"]
@@ -1286,6 +1605,17 @@ def table(results, header, labels):
             reference = "bare rmdir loop" if mode == "permanent" else "bare checked trash loop"
             row("delete %d, %s, program / %s" % (SIZES["delete"], mode, reference), "%.1f ms" % r["program"],
                 "%.1f ms" % r["bare"], "%.2fx" % q, "<= 1.3x", q <= 1.3)
+    if "options" in results:
+        r = results["options"]
+        for name, args in OPTIONS_SEARCHES[1:]:
+            q = ratio(r["search"][name], r["search"]["plain"])
+            row("search, %s, --list %s / --list" % (labels.get("huge", "huge"), " ".join(args)),
+                "%.1f ms" % r["search"][name], "%.1f ms" % r["search"]["plain"], "%.2fx" % q,
+                "<= %.1fx" % OPTIONS_SEARCH_TARGET, q <= OPTIONS_SEARCH_TARGET)
+        q = ratio(r["delete_program"], r["delete_bare"])
+        row("delete %d nested folders, --delete --nested / bare bottom-up rmdir loop" % r["delete_folders"],
+            "%.1f ms" % r["delete_program"], "%.1f ms" % r["delete_bare"], "%.2fx" % q,
+            "<= %.1fx" % NESTED_DELETE_TARGET, q <= NESTED_DELETE_TARGET)
     if BASELINE:
         add("")
         lines += baseline_lines(comparable_rows(results, labels))
@@ -1320,16 +1650,22 @@ def main():
     try:
         if wanted("linux-window"):
             results["window"] = bench_window(s)
-        for key in ("chain", "flat", "usr", "big", "huge"):
+        if wanted("linux-start"):
+            results["start"] = bench_start(s)
+        for key in ("chain", "flat", "usr", "big", "huge", "wide"):
             if wanted("linux-" + key):
                 results[key] = bench_search(s, key)
-        for key in ("big", "huge"):
-            # In quick mode the large tree's cold row only when asked for: it alone takes a minute.
-            if wanted("linux-%s-cold" % key) and not (QUICK and key == "huge" and not ONLY):
+        for key in ("big", "huge", "wide"):
+            # In quick mode the large trees' cold rows only when asked for: each takes minutes.
+            if wanted("linux-%s-cold" % key) and not (QUICK and key != "big" and not ONLY):
                 results[key + "-cold"] = bench_search(s, key, cold=True)
+        if wanted("linux-fuse"):
+            results["fuse"] = bench_fuse(s)
         if wanted("linux-delete"):
             results["permanent"] = bench_delete(s, False)
             results["trash"] = bench_delete(s, True)
+        if wanted("linux-options"):
+            results["options"] = bench_options(s)
         if wanted("linux-list"):
             results["list"] = bench_list(s)
         if wanted("linux-probe"):

@@ -1,5 +1,7 @@
 // The Linux file operations on real folder trees made in a temporary folder.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -26,16 +28,16 @@ struct Listed {
 
 // The whole listing of path: its entries and how it ended; opened 0 when it
 // could not be opened.
-struct Listing {
+struct ListedFolder {
     int opened;
     std::vector<Listed> entries;
     int end;
 };
 
-Listing ListAll(const std::string& path, int followLink = 0)
+ListedFolder ListAll(const std::string& path, int followLink = 0)
 {
-    Listing result = { 0, {}, 0 };
-    void* handle = OpenListing(path.c_str(), followLink);
+    ListedFolder result = { 0, {}, 0 };
+    Listing* handle = OpenListing(path.c_str(), followLink);
     if (!handle) return result;
     result.opened = 1;
     const char* name;
@@ -128,7 +130,7 @@ TEST_F(PosixFiles, ListingComesInByteOrderWithoutDotEntries)
         { "a0", 0 }, { "a\x7f", 0 }, { "b", 0 }, { "~", 0 }, { "\x80x", 0 }, { "\xc3\xa9", 1 }, { "\xffz", 0 },
     };
     for (int run = 0; run < 2; run++) {
-        Listing listing = ListAll(root);
+        ListedFolder listing = ListAll(root);
         ASSERT_TRUE(listing.opened);
         EXPECT_EQ(listing.end, 0);
         ASSERT_EQ(listing.entries.size(), sizeof(expected) / sizeof(expected[0]));
@@ -139,22 +141,90 @@ TEST_F(PosixFiles, ListingComesInByteOrderWithoutDotEntries)
     }
 }
 
+// Every listing tells who the folder it listed is, however it was opened:
+// by path, through the walk's start link, or from a handle.
+TEST_F(PosixFiles, ListingsTellWhoTheirFolderIs)
+{
+    MakeFolder("real");
+    MakeFolder("real/inner");
+    MakeLink(At("real"), "link");
+    auto idOf = [](Listing* listing) {
+        uint64_t device = 0, inode = 0;
+        ListingFolderId(listing, &device, &inode);
+        CloseListing(listing);
+        return std::make_pair(device, inode);
+    };
+    struct stat real, inner;
+    ASSERT_EQ(stat(At("real").c_str(), &real), 0);
+    ASSERT_EQ(stat(At("real/inner").c_str(), &inner), 0);
+    const auto realId = std::make_pair((uint64_t)real.st_dev, (uint64_t)real.st_ino);
+    EXPECT_EQ(idOf(OpenListing(At("real").c_str(), 0)), realId);
+    EXPECT_EQ(idOf(OpenListing(At("link").c_str(), 1)), realId) << "the link's folder, not the link";
+    EXPECT_EQ(idOf(OpenListing(At("real/inner/").c_str(), 0)),
+              std::make_pair((uint64_t)inner.st_dev, (uint64_t)inner.st_ino));
+    int fd = open(At("real").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(idOf(ListOpenFolder(fd)), realId);
+    close(fd);
+}
+
+// A read with an allowance asks before its records take more, and ends as
+// too large when it is refused; without one it reads all.
+TEST_F(PosixFiles, AReadAsksBeforeItTakesMore)
+{
+    enum { Names = 3000, First = 1024 };
+    for (int i = 0; i < Names; i++) MakeFile("file-" + std::to_string(100000 + i));
+    struct Asked {
+        size_t most = 0;
+        int asks = 0;
+        bool grant = false;
+    };
+    auto ask = [](void* context, size_t bytes) {
+        Asked* asked = static_cast<Asked*>(context);
+        asked->asks++;
+        asked->most = std::max(asked->most, bytes);
+        return asked->grant ? 1 : 0;
+    };
+    for (bool grant : { false, true }) {
+        SCOPED_TRACE(grant ? "granted" : "refused");
+        Asked asked;
+        asked.grant = grant;
+        ReadAllowance allowance = { First, ask, &asked };
+        int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        errno = 0;
+        Listing* listing = ReadListing(fd, &allowance);
+        close(fd);
+        EXPECT_GT(asked.asks, 0);
+        if (!grant) {
+            EXPECT_EQ(listing, nullptr);
+            EXPECT_EQ(errno, EFBIG);
+            continue;
+        }
+        ASSERT_NE(listing, nullptr);
+        EXPECT_EQ(listing->count, (size_t)Names);
+        EXPECT_LE(listing->bytes, asked.most + sizeof(Listing)) << "no larger than the records asked for";
+        FreeListing(listing);
+    }
+    EXPECT_EQ(ListAll(root).entries.size(), (size_t)Names);
+}
+
 TEST_F(PosixFiles, EmptyFolderAndRootListings)
 {
     MakeFolder("empty");
-    Listing empty = ListAll(At("empty"));
+    ListedFolder empty = ListAll(At("empty"));
     ASSERT_TRUE(empty.opened);
     EXPECT_TRUE(empty.entries.empty());
     EXPECT_EQ(empty.end, 0);
 
     // One trailing '/' names the same folder; the root is "/".
     MakeFile("empty/file");
-    Listing withSlash = ListAll(At("empty/"));
+    ListedFolder withSlash = ListAll(At("empty/"));
     ASSERT_TRUE(withSlash.opened);
     ASSERT_EQ(withSlash.entries.size(), 1u);
     EXPECT_EQ(withSlash.entries[0].name, "file");
 
-    Listing top = ListAll("/");
+    ListedFolder top = ListAll("/");
     ASSERT_TRUE(top.opened);
     EXPECT_EQ(top.end, 0);
     int tmpFound = 0;
@@ -176,7 +246,7 @@ TEST_F(PosixFiles, LinksAreEntriesButNeverFolders)
     MakeLink(At("nowhere"), "dangling");
     MakeLink("loop", "loop");
 
-    Listing listing = ListAll(root);
+    ListedFolder listing = ListAll(root);
     ASSERT_TRUE(listing.opened);
     ASSERT_EQ(listing.entries.size(), 7u);
     for (const Listed& entry : listing.entries) EXPECT_EQ(entry.isFolder, entry.name == "real") << entry.name;
@@ -228,7 +298,7 @@ TEST_F(PosixFiles, UnreadableFolders)
     ASSERT_EQ(chmod(At("locked").c_str(), 0), 0);
 
     // The parent lists it as a folder all the same.
-    Listing parent = ListAll(root);
+    ListedFolder parent = ListAll(root);
     ASSERT_EQ(parent.entries.size(), 2u);
     EXPECT_EQ(parent.entries[1].name, "locked");
     EXPECT_EQ(parent.entries[1].isFolder, 1);
@@ -242,7 +312,7 @@ TEST_F(PosixFiles, UnreadableFolders)
         if (PathKind(inside.c_str()) != PathFile) return 2;
         if (PathKind(locked.c_str()) != PathFolder) return 3;
         // Readable when listed, unreadable by the time it is entered.
-        void* outer = OpenListing(closedLater.c_str(), 0);
+        Listing* outer = OpenListing(closedLater.c_str(), 0);
         if (!outer) return 4;
         chmod(closedLater.c_str(), 0);
         if (OpenListing(closedLater.c_str(), 0)) return 5;
@@ -263,7 +333,7 @@ TEST_F(PosixFiles, FolderThatVanishesBeforeItIsEntered)
 {
     MakeFolder("gone");
     MakeFolder("stays");
-    void* outer = OpenListing(root.c_str(), 0);
+    Listing* outer = OpenListing(root.c_str(), 0);
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(rmdir(At("gone").c_str()), 0);
     const char* name;
@@ -273,7 +343,7 @@ TEST_F(PosixFiles, FolderThatVanishesBeforeItIsEntered)
     EXPECT_EQ(OpenListing(At(name).c_str(), 0), nullptr);
     ASSERT_EQ(NextEntry(outer, &name, &isFolder), 1);
     EXPECT_STREQ(name, "stays");
-    void* inner = OpenListing(At(name).c_str(), 0);
+    Listing* inner = OpenListing(At(name).c_str(), 0);
     EXPECT_NE(inner, nullptr);
     CloseListing(inner);
     EXPECT_EQ(NextEntry(outer, &name, &isFolder), 0);
@@ -313,7 +383,7 @@ TEST_F(PosixFiles, NestedListingsKeepTheirEntries)
         const std::vector<std::vector<std::string>>& expected;
         int Walk(const std::string& path, int level)
         {
-            void* handle = OpenListing(path.c_str(), 0);
+            Listing* handle = OpenListing(path.c_str(), 0);
             if (!handle) return 0;
             std::vector<const char*> handedOut;
             const char* name;
@@ -346,14 +416,14 @@ TEST_F(PosixFiles, ClosingAnOuterListingClosesTheInnerOnes)
     MakeFolder("a/b");
     MakeFile("a/b/file");
     MakeFile("c");
-    void* outer = OpenListing(At("a").c_str(), 0);
-    void* inner = OpenListing(At("a/b").c_str(), 0);
+    Listing* outer = OpenListing(At("a").c_str(), 0);
+    Listing* inner = OpenListing(At("a/b").c_str(), 0);
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(inner, nullptr);
     CloseListing(outer);
     // Already closed with the outer one: left alone.
     CloseListing(inner);
-    Listing after = ListAll(root);
+    ListedFolder after = ListAll(root);
     ASSERT_EQ(after.entries.size(), 2u);
     EXPECT_EQ(after.entries[0].name, "a");
     EXPECT_EQ(after.entries[1].name, "c");
@@ -380,9 +450,9 @@ TEST_F(PosixFiles, DeepNestingHoldsNoDescriptors)
     int code = RunInChild(nullptr, [&] {
         struct rlimit limit = { allowedDescriptors, allowedDescriptors };
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
-        std::vector<void*> handles;
+        std::vector<Listing*> handles;
         for (const std::string& folder : paths) {
-            void* handle = OpenListing(folder.c_str(), 0);
+            Listing* handle = OpenListing(folder.c_str(), 0);
             if (!handle) return 2;
             handles.push_back(handle);
         }
@@ -434,12 +504,12 @@ TEST_F(PosixFiles, PathAtTheLengthLimit)
     ASSERT_TRUE(made && fileMade);
     ASSERT_EQ(path.size(), limit);
 
-    Listing deepest = ListAll(path);
+    ListedFolder deepest = ListAll(path);
     ASSERT_TRUE(deepest.opened);
     ASSERT_EQ(deepest.entries.size(), 1u);
     EXPECT_EQ(deepest.entries[0].name, "file");
 
-    Listing parentListing = ListAll(parent + "/");
+    ListedFolder parentListing = ListAll(parent + "/");
     ASSERT_TRUE(parentListing.opened);
     ASSERT_EQ(parentListing.entries.size(), 1u);
     EXPECT_EQ(parentListing.entries[0].isFolder, 1);
@@ -559,7 +629,7 @@ TEST_F(PosixFiles, ADeletionStaysWithTheFolderOpened)
     ASSERT_EQ(OpenDeletionTarget(&target, path.c_str(), (int)path.size(), (int)root.size()), 1);
     ASSERT_EQ(renameat2(AT_FDCWD, At("x").c_str(), AT_FDCWD, At("other").c_str(), RENAME_EXCHANGE), 0);
     EXPECT_FALSE(IsStillAtItsName(target));
-    void* listing = ListDeletionTarget(&target);
+    Listing* listing = static_cast<Listing*>(ListDeletionTarget(&target));
     ASSERT_NE(listing, nullptr);
     const char* name;
     int isFolder;

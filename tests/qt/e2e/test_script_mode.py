@@ -97,6 +97,30 @@ class ScriptModeTest(unittest.TestCase):
                 mapped = [line for line in done.stderr.splitlines() if b"libQt" in line or b"quarnevix-window" in line]
                 self.assertEqual(mapped, [])
 
+    def test_a_thread_count_that_is_none_is_named_once_and_ignored(self):
+        make_tree(self.tree, empty=[b"a", b"b/c"])
+        refused = b"quarnevix: QUARNEVIX_THREADS=\"%s\" is not a count from 1 to 64; ignored\n"
+        # (the variable's value, what standard error says)
+        cases = [
+            (b"4", b""),
+            (b"64", b""),
+            (b"0", refused % b"0"),
+            (b"65", refused % b"65"),
+            (b"-2", refused % b"-2"),
+            (b"four", refused % b"four"),
+            (b"4x", refused % b"4x"),
+            (b"99999999999999999999", refused % b"99999999999999999999"),
+            (b"\x1b[2J" + b"9" * 60, refused % (b"\\x1B[2J" + b"9" * 36 + b"...")),
+        ]
+        for value, stderr in cases:
+            with self.subTest(value=value):
+                env = self.scratch.environment(display=False)
+                env["QUARNEVIX_THREADS"] = os.fsdecode(value)
+                done = subprocess.run([self.scratch.binary, "--list", self.tree], env=env, capture_output=True,
+                                      timeout=WAIT_SECONDS)
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (0, self.at(b"a") + b"\n" + self.at(b"b/c") + b"\n", stderr))
+
     def test_the_folder_searched_swapped_for_a_link_during_the_deletion(self):
         # The walk opens each folder once; the deletion's open is the second.
         count = 400
