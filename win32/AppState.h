@@ -65,6 +65,13 @@ struct ListedFolder {
     FolderId id;
 };
 
+// The parent of the line listed last, and who it was.
+struct ParentSeen {
+    WCHAR path[WidePathSize];
+    int length;                 // 0: none
+    FolderId id;
+};
+
 struct AppState : CoreState {
     WIN32_FIND_DATAW findData;  // the entry the folder listing delivered last
     char entryName[EntryNameSize];  // its name, as the core reads it
@@ -78,6 +85,8 @@ struct AppState : CoreState {
     HANDLE deletionWay[DeletionDepthMax];   // the walk's start and each folder below it down to the
     int deletionWayDepth;       // line's parent, held while the line's folder is open; how many
     ListedFolder listed;
+    int startPending;           // 1: the next listing opened is the walk's start
+    ParentSeen parentSeen;
     int openFaultReason;        // why the last opening of a folder for deletion opened none,
     int openFaultError;         // and the system's error code behind it
 

@@ -34,9 +34,10 @@ static void SetControlText(HWND control, const char* text)
     if (ToWide(text, wide)) SendMessageW(control, WM_SETTEXT, 0, (LPARAM)wide);
 }
 
-// Where a line's folder stood when the search found it, and how many
-// folders it stands for, are kept beside the line as its item data: a block
-// of the process heap, freed with the line.
+// Where a line's folder stood when the search found it (its parent, taken
+// as the line is added when the walk did not know it), and how many folders
+// it stands for, are kept beside the line as its item data: a block of the
+// process heap, freed with the line.
 static LineFolder* LineFolderOf(int index)
 {
     LRESULT data = SendMessageW(app.listBox, LB_GETITEMDATA, index, 0);
@@ -50,6 +51,7 @@ static int ListAppend(const char* text, int length, const LineFolder* folder)
     LineFolder* kept = (LineFolder*)HeapAlloc(GetProcessHeap(), 0, sizeof(LineFolder));
     if (!kept) return LB_ERR;
     *kept = *folder;
+    if (!kept->parent.volume && !kept->parent.file) kept->parent = ParentFolderId(text, length);
     int index = (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
     if (index < 0 || SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)kept) == LB_ERR)
         HeapFree(GetProcessHeap(), 0, kept);

@@ -22,9 +22,12 @@ enum {
     FolderOpenFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL
 };
 
-// The walk's listings are read when it asks for them: its plan changes nothing.
+// The walk's listings are read when it asks for them. Who its start is, is
+// taken as its listing opens; the parents of its lines as they are listed.
 static void BeginWalk(const WalkPlan*)
 {
+    app.startPending = 1;
+    app.parentSeen.length = 0;
 }
 
 // Who the folder a handle looks at is: its volume's serial number and its
@@ -61,11 +64,31 @@ static HANDLE OpenFolderHandle(WCHAR* path, int length, int openLink, int hold)
     return handle;
 }
 
+static int IsKnown(const FolderId& id)
+{
+    return id.volume != 0 || id.file != 0;
+}
+
+// Who the folder path[0..length) names is, through its links; not known
+// when it can't be opened.
+static FolderId FolderIdAt(WCHAR* path, int length)
+{
+    FolderId id = {};
+    HANDLE folder = OpenFolderHandle(path, length, 0, 0);
+    if (folder != INVALID_HANDLE_VALUE) {
+        DWORD attributes;
+        id = IdOf(folder, &attributes);
+        CloseHandle(folder);
+    }
+    return id;
+}
+
 // Starts the listing with the pattern "path\*"; the first entry waits in
 // findData. A path longer than the walk's limit, as the code page counts
 // it, is not listed: its parent keeps it as an entry, as before the texts
-// were Unicode. Who the folder is, is taken as it is listed, through the
-// links the listing went through.
+// were Unicode. Who the walk's start is, is taken as it is listed, through
+// its links; every other folder's identity would cost an open of its own
+// (the listing gives no file ids), so the lines take their parents' only.
 static void* OpenFolderListing(char* path, int length, int)
 {
     WCHAR* pattern = app.widePath;
@@ -78,17 +101,28 @@ static void* OpenFolderListing(char* path, int length, int)
     if (find == INVALID_HANDLE_VALUE) return NULL;
     app.firstEntryPending = 1;
     app.listed.find = find;
-    app.listed.id = FolderId();
-    HANDLE folder = OpenFolderHandle(pattern, units, 0, 0);
-    if (folder != INVALID_HANDLE_VALUE) {
-        DWORD attributes;
-        app.listed.id = IdOf(folder, &attributes);
-        CloseHandle(folder);
-    }
+    app.listed.id = app.startPending ? FolderIdAt(pattern, units) : FolderId();
+    app.startPending = 0;
     return find;
 }
 
-// Who the listed folder was when its listing opened; not known for any other.
+FolderId ParentFolderId(const char* path, int length)
+{
+    WCHAR* wide = app.widePath;
+    int units = WideFromUtf8(path, length, wide, WidePathSize - 2);
+    while (units > 0 && wide[units - 1] != L'\\') units--;
+    if (--units <= 0) return FolderId();
+    // Lines found one after another mostly share their parent.
+    ParentSeen* seen = &app.parentSeen;
+    if (seen->length == units && memcmp(seen->path, wide, units * sizeof(WCHAR)) == 0)
+        return seen->id;
+    seen->id = FolderIdAt(wide, units);
+    CopyMemory(seen->path, wide, units * sizeof(WCHAR));
+    seen->length = IsKnown(seen->id) ? units : 0;
+    return seen->id;
+}
+
+// Who the walk's start was when its listing opened; not known for any other.
 static void ListingFolder(void* listing, FolderId* id)
 {
     *id = (HANDLE)listing == app.listed.find ? app.listed.id : FolderId();
@@ -277,11 +311,6 @@ static int StepFails(DeletionTarget* target, int reason, DWORD error)
     target->faultReason = reason;
     target->faultError = (int)error;
     return 0;
-}
-
-static int IsKnown(const FolderId& id)
-{
-    return id.volume != 0 || id.file != 0;
 }
 
 static int IsSameFolder(const FolderId& a, const FolderId& b)
