@@ -40,13 +40,36 @@ enum {
 };
 static_assert((int)Utf8PathLimit + 4 <= (int)PathCapacity, "the core's working path holds a Win32 pattern");
 
+// A folder held open by a deletion: its handle, shared for reading and
+// writing but not for deletion, so that while it is held nobody renames,
+// moves or removes it; and who it is.
+struct HeldFolder {
+    HANDLE handle;              // INVALID_HANDLE_VALUE while it is not held
+    FolderId id;
+};
+
 // One folder open for deletion: a line's folder, or a subfolder opened
 // inside the innermost one open. Its path is the head of deletionWide.
 struct DeletionTarget {
     int length;                 // its path's UTF-16 units at the head of deletionWide
+    HeldFolder folder;          // the folder, let go only for its own removal
+    HeldFolder aside;           // its set-aside folder, while the deletion holds it
     int asideMade;              // 1: the deletion made its set-aside folder, which holds what it set aside
     int faultReason;            // the LeftReason of its last step that failed,
     int faultError;             // and the system's error code behind it
+};
+
+// The id of the folder a walk's listing opened last, taken as it was listed.
+struct ListedFolder {
+    HANDLE find;
+    FolderId id;
+};
+
+// The parent of the line listed last, and who it was.
+struct ParentSeen {
+    WCHAR path[WidePathSize];
+    int length;                 // 0: none
+    FolderId id;
 };
 
 struct AppState : CoreState {
@@ -59,6 +82,11 @@ struct AppState : CoreState {
     WCHAR deletionWide[WidePathSize];   // the path of the innermost folder open for deletion
     DeletionTarget deletions[DeletionDepthMax]; // the folders open for deletion, outermost first
     int deletionDepth;          // how many are open
+    HANDLE deletionWay[DeletionDepthMax];   // the walk's start and each folder below it down to the
+    int deletionWayDepth;       // line's parent, held while the line's folder is open; how many
+    ListedFolder listed;
+    int startPending;           // 1: the next listing opened is the walk's start
+    ParentSeen parentSeen;
     int openFaultReason;        // why the last opening of a folder for deletion opened none,
     int openFaultError;         // and the system's error code behind it
 

@@ -34,29 +34,49 @@ static void SetControlText(HWND control, const char* text)
     if (ToWide(text, wide)) SendMessageW(control, WM_SETTEXT, 0, (LPARAM)wide);
 }
 
-// A line's folder is deleted by its path: where it stood is not kept, only
-// how many folders it stands for, as the line's item data.
+// Where a line's folder stood when the search found it (its parent, taken
+// as the line is added when the walk did not know it), and how many folders
+// it stands for, are kept beside the line as its item data: a block of the
+// process heap, freed with the line.
+static LineFolder* LineFolderOf(int index)
+{
+    LRESULT data = SendMessageW(app.listBox, LB_GETITEMDATA, index, 0);
+    return data == LB_ERR ? NULL : (LineFolder*)data;
+}
+
 static int ListAppend(const char* text, int length, const LineFolder* folder)
 {
     WCHAR wide[WidePathSize];
     if (WideFromUtf8(text, length, wide, WidePathSize) < 0) return LB_ERR;
+    LineFolder* kept = (LineFolder*)HeapAlloc(GetProcessHeap(), 0, sizeof(LineFolder));
+    if (!kept) return LB_ERR;
+    *kept = *folder;
+    if (!kept->parent.volume && !kept->parent.file) kept->parent = ParentFolderId(text, length);
     int index = (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
-    if (index >= 0) SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folder->folders);
+    if (index < 0 || SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)kept) == LB_ERR)
+        HeapFree(GetProcessHeap(), 0, kept);
     return index;
 }
 
 static int ListFolder(int index, LineFolder* folder)
 {
-    LRESULT folders = SendMessageW(app.listBox, LB_GETITEMDATA, index, 0);
-    if (folders == LB_ERR) return 0;
-    *folder = LineFolder();
-    folder->folders = (uint32_t)folders;
+    const LineFolder* kept = LineFolderOf(index);
+    if (!kept) return 0;
+    *folder = *kept;
     return 1;
 }
 
 static void ListSetFolders(int index, uint32_t folders)
 {
-    SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)folders);
+    LineFolder* kept = LineFolderOf(index);
+    if (kept) kept->folders = folders;
+}
+
+// Frees what is kept beside the line.
+static void ForgetLineFolder(int index)
+{
+    LineFolder* kept = LineFolderOf(index);
+    if (kept) HeapFree(GetProcessHeap(), 0, kept);
 }
 
 static int ListCount()
@@ -92,11 +112,13 @@ static int ListText(int index, char* buffer, int size)
 // Removing a line draws nothing while long work holds the painting.
 static int ListRemove(int index)
 {
+    if (index >= 0 && index < (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0)) ForgetLineFolder(index);
     return (int)SendMessageW(app.listBox, LB_DELETESTRING, index, 0);
 }
 
 static void ListClear()
 {
+    for (int i = (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0) - 1; i >= 0; i--) ForgetLineFolder(i);
     SendMessageW(app.listBox, LB_RESETCONTENT, 0, 0);
 }
 

@@ -22,21 +22,73 @@ enum {
     FolderOpenFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL
 };
 
-// The walk's listings are read when it asks for them: its plan changes nothing.
+// The walk's listings are read when it asks for them. Who its start is, is
+// taken as its listing opens; the parents of its lines as they are listed.
 static void BeginWalk(const WalkPlan*)
 {
+    app.startPending = 1;
+    app.parentSeen.length = 0;
 }
 
-// A folder's identity is not taken: its deletion goes by its path.
-static void ListingFolder(void*, FolderId* id)
+// Who the folder a handle looks at is: its volume's serial number and its
+// file index. Both 0 when it can't be told; then its attributes are 0 too.
+static FolderId IdOf(HANDLE handle, DWORD* attributes)
 {
-    id->volume = id->file = 0;
+    FolderId id = {};
+    BY_HANDLE_FILE_INFORMATION info;
+    *attributes = 0;
+    if (!GetFileInformationByHandle(handle, &info)) return id;
+    id.volume = info.dwVolumeSerialNumber;
+    id.file = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    *attributes = info.dwFileAttributes;
+    return id;
+}
+
+// Opens the folder path[0..length) names for its attributes, "C:" as the
+// drive's root; path[length] and the unit behind it are put back. With
+// openLink a link itself rather than what it leads to; with hold shared
+// for reading and writing only, else for deletion too.
+static HANDLE OpenFolderHandle(WCHAR* path, int length, int openLink, int hold)
+{
+    WCHAR kept[2] = { path[length], path[length + 1] };
+    int end = length;
+    if (length == 2 && path[1] == L':') path[end++] = L'\\';
+    path[end] = 0;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (hold ? 0 : FILE_SHARE_DELETE);
+    DWORD flags = FolderOpenFlags | (openLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE handle = CreateFileW(path, FILE_READ_ATTRIBUTES, share, NULL, OPEN_EXISTING, flags, NULL);
+    DWORD error = GetLastError();
+    path[length] = kept[0];
+    path[length + 1] = kept[1];
+    SetLastError(error);
+    return handle;
+}
+
+static int IsKnown(const FolderId& id)
+{
+    return id.volume != 0 || id.file != 0;
+}
+
+// Who the folder path[0..length) names is, through its links; not known
+// when it can't be opened.
+static FolderId FolderIdAt(WCHAR* path, int length)
+{
+    FolderId id = {};
+    HANDLE folder = OpenFolderHandle(path, length, 0, 0);
+    if (folder != INVALID_HANDLE_VALUE) {
+        DWORD attributes;
+        id = IdOf(folder, &attributes);
+        CloseHandle(folder);
+    }
+    return id;
 }
 
 // Starts the listing with the pattern "path\*"; the first entry waits in
 // findData. A path longer than the walk's limit, as the code page counts
 // it, is not listed: its parent keeps it as an entry, as before the texts
-// were Unicode.
+// were Unicode. Who the walk's start is, is taken as it is listed, through
+// its links; every other folder's identity would cost an open of its own
+// (the listing gives no file ids), so the lines take their parents' only.
 static void* OpenFolderListing(char* path, int length, int)
 {
     WCHAR* pattern = app.widePath;
@@ -48,7 +100,32 @@ static void* OpenFolderListing(char* path, int length, int)
     HANDLE find = FolderEnum()->findFirst(pattern, &app.findData);
     if (find == INVALID_HANDLE_VALUE) return NULL;
     app.firstEntryPending = 1;
+    app.listed.find = find;
+    app.listed.id = app.startPending ? FolderIdAt(pattern, units) : FolderId();
+    app.startPending = 0;
     return find;
+}
+
+FolderId ParentFolderId(const char* path, int length)
+{
+    WCHAR* wide = app.widePath;
+    int units = WideFromUtf8(path, length, wide, WidePathSize - 2);
+    while (units > 0 && wide[units - 1] != L'\\') units--;
+    if (--units <= 0) return FolderId();
+    // Lines found one after another mostly share their parent.
+    ParentSeen* seen = &app.parentSeen;
+    if (seen->length == units && memcmp(seen->path, wide, units * sizeof(WCHAR)) == 0)
+        return seen->id;
+    seen->id = FolderIdAt(wide, units);
+    CopyMemory(seen->path, wide, units * sizeof(WCHAR));
+    seen->length = IsKnown(seen->id) ? units : 0;
+    return seen->id;
+}
+
+// Who the walk's start was when its listing opened; not known for any other.
+static void ListingFolder(void* listing, FolderId* id)
+{
+    *id = (HANDLE)listing == app.listed.find ? app.listed.id : FolderId();
 }
 
 // 1 for the attributes of a regular file: not a folder, a link, a junction
@@ -197,10 +274,16 @@ static HANDLE FirstEntryIn(const WCHAR* path, int length, WIN32_FIND_DATAW* data
     return find;
 }
 
-// Deletion goes by the folders' paths, which the shell's calls take: the
-// line's folder, opened first, and the subfolders opened inside it, each
-// inside the one opened last; they close in the reverse order. Each is
-// checked to be a folder as it is opened, a subfolder one that is no link.
+// Deletion acts through the folders' paths, which the shell's calls take,
+// but only along a way it holds: the walk's start, opened as the walk
+// reached it and confirmed to be the start the search met; then each folder
+// below it down to the line's parent, one name at a time, each a real folder
+// (no link, no junction), the parent confirmed to be the one the search met.
+// Each is held, shared for reading and writing only, so that nobody
+// renames, moves or removes it until the line's work is done. The line's
+// folder and the subfolders opened inside it, each inside the one opened
+// last, are held the same way and close in the reverse order; each is
+// confirmed again by its path right before a step acts inside it.
 static DeletionTarget* Target(void* folder)
 {
     return (DeletionTarget*)folder;
@@ -230,16 +313,160 @@ static int StepFails(DeletionTarget* target, int reason, DWORD error)
     return 0;
 }
 
+static int IsSameFolder(const FolderId& a, const FolderId& b)
+{
+    return a.volume == b.volume && a.file == b.file;
+}
+
+// What holding a folder met.
+enum HoldStep {
+    HoldMissing,        // nothing could be opened there: the system's error is the last error
+    HoldNoFolder,       // a link, a junction or a file is there
+    HoldDone
+};
+
+static void LetGo(HeldFolder* held)
+{
+    if (held->handle != INVALID_HANDLE_VALUE) CloseHandle(held->handle);
+    held->handle = INVALID_HANDLE_VALUE;
+}
+
+// Holds the folder path[0..length) names. With followLink what a link there
+// leads to, as the walk reached its start; else the entry itself, held only
+// when it is a real folder: the handle's attributes tell a link on Windows,
+// the path's under Wine, which shows a link as a folder that is a reparse
+// point only there. A HoldStep.
+static int HoldFolder(WCHAR* path, int length, int followLink, HeldFolder* held)
+{
+    held->id = FolderId();
+    held->handle = OpenFolderHandle(path, length, !followLink, 1);
+    if (held->handle == INVALID_HANDLE_VALUE) return HoldMissing;
+    DWORD attributes;
+    held->id = IdOf(held->handle, &attributes);
+    int folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!followLink) {
+        WCHAR kept = path[length];
+        path[length] = 0;
+        folder = IsRealFolder(attributes) && IsRealFolder(GetFileAttributesW(path));
+        path[length] = kept;
+    }
+    if (folder && IsKnown(held->id)) return HoldDone;
+    LetGo(held);
+    return HoldNoFolder;
+}
+
+// 1 when path[0..length) still names the held folder, a real folder, right
+// before a step acts inside it; a folder let go for a step that needed it
+// so is held again.
+static int StillHeld(WCHAR* path, int length, HeldFolder* held)
+{
+    HeldFolder now;
+    if (HoldFolder(path, length, 0, &now) != HoldDone) return 0;
+    if (!IsSameFolder(now.id, held->id)) {
+        LetGo(&now);
+        return 0;
+    }
+    if (held->handle == INVALID_HANDLE_VALUE) {
+        held->handle = now.handle;
+    } else {
+        LetGo(&now);
+    }
+    return 1;
+}
+
+// Confirms target's folder right before a step inside it; 0, the step's
+// fault noted, when its path leads elsewhere now.
+static int ConfirmTarget(DeletionTarget* target)
+{
+    if (StillHeld(app.deletionWide, target->length, &target->folder)) return 1;
+    return StepFails(target, LeftMoved, 0);
+}
+
+// Confirms target's folder and lets it go, for its removal, which a folder
+// held without sharing its deletion refuses. A swap at its name after this
+// leaves its parent still held: the removal then meets, at worst, a link or
+// another folder inside that parent.
+static int LetGoForRemoval(DeletionTarget* target)
+{
+    if (!ConfirmTarget(target)) return 0;
+    LetGo(&target->folder);
+    return 1;
+}
+
+static void LetGoOfWay()
+{
+    while (app.deletionWayDepth > 0) CloseHandle(app.deletionWay[--app.deletionWayDepth]);
+}
+
+// Holds the head of deletionWide, length units, as the next folder of the
+// way: with followLink the one the walk started in (or, for a line that is
+// the start, its parent), as the walk reached it. 1 when a folder is there
+// and, where id is known, it is that one; else the opening's fault is noted
+// (missing: missingReason) and the way let go.
+static int HoldWayFolder(int length, int followLink, const FolderId& id, int missingReason)
+{
+    HeldFolder held;
+    int step = app.deletionWayDepth < DeletionDepthMax ? HoldFolder(app.deletionWide, length, followLink, &held)
+                                                       : HoldNoFolder;
+    DWORD error = step == HoldMissing ? GetLastError() : 0;
+    if (step == HoldDone && IsKnown(id) && !IsSameFolder(id, held.id)) {
+        LetGo(&held);
+        step = HoldNoFolder;
+    }
+    if (step != HoldDone) {
+        LetGoOfWay();
+        OpeningFails(step == HoldMissing ? missingReason : LeftMoved, error);
+        return 0;
+    }
+    app.deletionWay[app.deletionWayDepth++] = held.handle;
+    return 1;
+}
+
+// Holds the way from the walk's start, whose path takes startUnits units of
+// deletionWide, down to the line's parent, parentEnd units. A line no
+// deeper than the start has its parent reached as the start was.
+static int HoldWay(const DeletionLine* line, int startUnits, int parentEnd)
+{
+    app.deletionWayDepth = 0;
+    if (parentEnd <= startUnits) return HoldWayFolder(parentEnd, 1, line->origin.parent, LeftGone);
+    if (!HoldWayFolder(startUnits, 1, line->start, IsKnown(line->start) ? LeftMoved : LeftGone)) return 0;
+    for (int end = startUnits + 1; end <= parentEnd; end++) {
+        if (app.deletionWide[end] != L'\\' || app.deletionWide[end - 1] == L'\\') continue;
+        const FolderId unknown = {};
+        if (!HoldWayFolder(end, 0, end == parentEnd ? line->origin.parent : unknown, LeftGone)) return 0;
+    }
+    return 1;
+}
+
 // The folder whose path fills the head of deletionWide, length units, is
-// opened inside the innermost one.
+// opened inside the innermost one, or as the line's.
 static DeletionTarget* PushTarget(int length)
 {
     DeletionTarget* target = &app.deletions[app.deletionDepth++];
     target->length = length;
+    target->folder.handle = target->aside.handle = INVALID_HANDLE_VALUE;
     target->asideMade = 0;
     target->faultReason = LeftGone;
     target->faultError = 0;
     return target;
+}
+
+// Holds the folder of target's path as a real folder; when expected is
+// known, only that one. 0 with the opening's fault noted and target popped.
+static int HoldTarget(DeletionTarget* target, const FolderId& expected)
+{
+    int step = HoldFolder(app.deletionWide, target->length, 0, &target->folder);
+    DWORD error = step == HoldMissing ? GetLastError() : ERROR_DIRECTORY;
+    if (step == HoldDone && IsKnown(expected) && !IsSameFolder(expected, target->folder.id)) {
+        LetGo(&target->folder);
+        app.deletionDepth--;
+        OpeningFails(LeftMoved, 0);
+        return 0;
+    }
+    if (step == HoldDone) return 1;
+    app.deletionDepth--;
+    OpeningFails(step == HoldMissing ? ReasonOf(error, LeftRefused) : LeftGone, error);
+    return 0;
 }
 
 // One line's folder at a time: the core closes it before it opens the next.
@@ -247,21 +474,27 @@ static DeletionTarget* PushTarget(int length)
 static void* OpenDeletion(const DeletionLine* line)
 {
     if (app.deletionDepth != 0) return OpeningFails(LeftRefused, ERROR_BUSY);
-    int units = WideFromUtf8(line->path, line->length, app.deletionWide, WidePathSize - 1);
-    if (units <= 0 || !FitsCodePage(app.deletionWide, units, PathLimit))
+    WCHAR* path = app.deletionWide;
+    int units = WideFromUtf8(line->path, line->length, path, WidePathSize - 1);
+    if (units <= 0 || !FitsCodePage(path, units, PathLimit))
         return OpeningFails(LeftGone, ERROR_FILENAME_EXCED_RANGE);
-    DWORD attributes = GetFileAttributesW(app.deletionWide);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        DWORD error = GetLastError();
-        return OpeningFails(ReasonOf(error, LeftGone), error);
+    int startUnits = WideFromUtf8(line->path, line->startLength, app.widePath, WidePathSize);
+    int parentEnd = units - 1;
+    while (parentEnd > 0 && path[parentEnd] != L'\\') parentEnd--;
+    if (parentEnd <= 0 || startUnits < 0) return OpeningFails(LeftGone, ERROR_INVALID_NAME);
+    if (!HoldWay(line, startUnits, parentEnd)) return NULL;
+    DeletionTarget* target = PushTarget(units);
+    if (!HoldTarget(target, line->origin.folder)) {
+        LetGoOfWay();
+        return NULL;
     }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpeningFails(LeftGone, ERROR_DIRECTORY);
     app.deletionPath = line->path;
-    return PushTarget(units);
+    return target;
 }
 
 // Opens the subfolder name of the innermost folder open, never a link or a
-// junction, nor a path past the walk's limit.
+// junction, nor a path past the walk's limit; its parent is confirmed
+// once it is held.
 static void* OpenChild(void* folder, const char* name)
 {
     DeletionTarget* parent = Target(folder);
@@ -274,25 +507,38 @@ static void* OpenChild(void* folder, const char* name)
     int units = JoinedPath(app.deletionWide, parent->length, wideName, app.deletionWide);
     if (!units || !FitsCodePage(app.deletionWide, units, PathLimit))
         return OpeningFails(LeftRefused, ERROR_FILENAME_EXCED_RANGE);
-    DWORD attributes = GetFileAttributesW(app.deletionWide);
-    if (!IsRealFolder(attributes))
-        return OpeningFails(LeftGone, attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
-    return PushTarget(units);
+    DeletionTarget* child = PushTarget(units);
+    const FolderId any = {};
+    if (!HoldTarget(child, any)) return NULL;
+    if (!StillHeld(app.deletionWide, parent->length, &parent->folder)) {
+        LetGo(&child->folder);
+        app.deletionDepth--;
+        return OpeningFails(LeftMoved, 0);
+    }
+    return child;
 }
 
-// Closes the folder, and any still open inside it.
+// Closes the folder, and any still open inside it; the way with the line's.
 static void CloseDeletion(void* folder)
 {
     int index = (int)(Target(folder) - app.deletions);
     if (index < 0 || index >= app.deletionDepth) return;
+    for (int i = index; i < app.deletionDepth; i++) {
+        LetGo(&app.deletions[i].folder);
+        LetGo(&app.deletions[i].aside);
+    }
     app.deletionDepth = index;
-    if (index == 0) app.deletionPath = NULL;
+    if (index == 0) {
+        LetGoOfWay();
+        app.deletionPath = NULL;
+    }
 }
 
 // Starts the listing of the folder; its first entry waits in findData.
 static void* ListDeletion(void* folder)
 {
     DeletionTarget* target = Target(folder);
+    if (!ConfirmTarget(target)) return NULL;
     WCHAR pattern[WidePathSize];
     int length = TargetPath(target, pattern);
     if (!JoinedPath(pattern, length, L"*", pattern)) {
@@ -315,13 +561,21 @@ static int InsideTrash(void*)
     return IsInsideRecycleBin(app.deletionPath);
 }
 
+// A removal that failed holds the folder again, if it is still there.
+static void HoldAgain(DeletionTarget* target)
+{
+    StillHeld(app.deletionWide, target->length, &target->folder);
+}
+
 static int RemoveDeletion(void* folder)
 {
     DeletionTarget* target = Target(folder);
+    if (!LetGoForRemoval(target)) return 0;
     WCHAR path[WidePathSize];
     TargetPath(target, path);
     if (RemoveFolder(path)) return 1;
     DWORD error = GetLastError();
+    HoldAgain(target);
     return StepFails(target, ReasonOf(error, LeftRefused), error);
 }
 
@@ -330,6 +584,7 @@ static int RemoveDeletion(void* folder)
 static int TrashDeletion(void* folder)
 {
     DeletionTarget* target = Target(folder);
+    if (!LetGoForRemoval(target)) return TrashRefused;
     WCHAR path[WidePathSize];
     int length = TargetPath(target, path);
     path[length + 1] = 0;
@@ -340,6 +595,7 @@ static int TrashDeletion(void* folder)
     request.fFlags = (FILEOP_FLAGS)RecycleRequestFlags;
     int result = SHFileOperationW(&request);
     if (result == 0) return TrashHandedOver;
+    HoldAgain(target);
     StepFails(target, LeftTrashRefused, (DWORD)result);
     return TrashRefused;
 }
@@ -392,10 +648,10 @@ static int AsideFolderPath(const DeletionTarget* target, WCHAR* out)
     return nameStart + units;
 }
 
-// Moves every entry of the set-aside folder aside[0..asideLength) back into
-// the folder path[0..length) under its own name, then removes the set-aside
-// folder once it is empty. An AsideStep.
-static int EmptyAsideInto(const WCHAR* aside, int asideLength, const WCHAR* path, int length)
+// Moves every entry of the set-aside folder aside[0..asideLength), which
+// held holds, back into the folder path[0..length) under its own name, then
+// lets it go and removes it once it is empty. An AsideStep.
+static int EmptyAsideInto(WCHAR* aside, int asideLength, const WCHAR* path, int length, HeldFolder* held)
 {
     WCHAR from[WidePathSize], to[WidePathSize];
     WIN32_FIND_DATAW entry;
@@ -409,13 +665,15 @@ static int EmptyAsideInto(const WCHAR* aside, int asideLength, const WCHAR* path
         } while (NextEntryIn(find, &entry));
         FolderEnum()->findClose(find);
     }
+    LetGo(held);
     if (!RemoveFolder(aside)) return AsideKept;
     return moved ? AsideRestored : AsideCleared;
 }
 
 // Moves the folder's file name into its set-aside folder beside it, which
-// the first file makes (one already there is refused); a folder or a link
-// that came to stand at the file's name goes back.
+// the first file makes (one already there is refused) and the deletion
+// holds from then on; a folder or a link that came to stand at the file's
+// name goes back.
 static int SetAside(void* folder, const char* name)
 {
     DeletionTarget* target = Target(folder);
@@ -427,9 +685,13 @@ static int SetAside(void* folder, const char* name)
     WCHAR file[WidePathSize], asideFile[WidePathSize];
     if (!JoinedPath(path, length, wideName, file) || !JoinedPath(aside, asideLength, wideName, asideFile))
         return StepFails(target, LeftRefused, ERROR_FILENAME_EXCED_RANGE);
+    if (!ConfirmTarget(target)) return 0;
     if (!target->asideMade) {
         if (!FileChanges()->createFolder(aside, NULL)) return StepFails(target, LeftRefused, GetLastError());
         target->asideMade = 1;
+        if (HoldFolder(aside, asideLength, 0, &target->aside) != HoldDone) return StepFails(target, LeftMoved, 0);
+    } else if (!StillHeld(aside, asideLength, &target->aside)) {
+        return StepFails(target, LeftMoved, 0);
     }
     if (!FileChanges()->moveEntry(file, asideFile)) return StepFails(target, LeftRefused, GetLastError());
     DWORD attributes = GetFileAttributesW(asideFile);
@@ -439,7 +701,9 @@ static int SetAside(void* folder, const char* name)
 }
 
 // The files set aside go back into the folder, and their folder goes; what
-// can't go back stays in it, beside the folder it names.
+// can't go back stays in it, beside the folder it names. Both folders are
+// confirmed first: where either is no longer there, the files stay set
+// aside, for the next search to meet.
 static void PutBack(void* folder)
 {
     DeletionTarget* target = Target(folder);
@@ -448,11 +712,14 @@ static void PutBack(void* folder)
     WCHAR path[WidePathSize], aside[WidePathSize];
     int length = TargetPath(target, path);
     int asideLength = AsideFolderPath(target, aside);
-    if (asideLength) EmptyAsideInto(aside, asideLength, path, length);
+    if (asideLength && ConfirmTarget(target) && StillHeld(aside, asideLength, &target->aside))
+        EmptyAsideInto(aside, asideLength, path, length, &target->aside);
+    LetGo(&target->aside);
 }
 
 // The folder is gone: the files set aside are deleted, each still a file,
-// and then their folder; anything else in it keeps it.
+// and then their folder, while it is still the one the deletion made;
+// anything else in it keeps it.
 static void DropSetAside(void* folder)
 {
     DeletionTarget* target = Target(folder);
@@ -460,29 +727,34 @@ static void DropSetAside(void* folder)
     target->asideMade = 0;
     WCHAR aside[WidePathSize], file[WidePathSize];
     int asideLength = AsideFolderPath(target, aside);
-    if (!asideLength) return;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FirstEntryIn(aside, asideLength, &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (IsPlainFile(entry.dwFileAttributes) && JoinedPath(aside, asideLength, entry.cFileName, file))
-                DeleteOneFile(file);
-        } while (NextEntryIn(find, &entry));
-        FolderEnum()->findClose(find);
+    if (asideLength && StillHeld(aside, asideLength, &target->aside)) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FirstEntryIn(aside, asideLength, &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (IsPlainFile(entry.dwFileAttributes) && JoinedPath(aside, asideLength, entry.cFileName, file))
+                    DeleteOneFile(file);
+            } while (NextEntryIn(find, &entry));
+            FolderEnum()->findClose(find);
+        }
+        LetGo(&target->aside);
+        RemoveFolder(aside);
     }
-    RemoveFolder(aside);
+    LetGo(&target->aside);
 }
 
 // Puts back what a stopped deletion left in the folder's set-aside folder,
-// one that is a folder and no link.
+// one that is a real folder, held while its files go back.
 static int RestoreAside(void* folder)
 {
     DeletionTarget* target = Target(folder);
     WCHAR path[WidePathSize], aside[WidePathSize];
     int length = TargetPath(target, path);
     int asideLength = AsideFolderPath(target, aside);
-    if (!asideLength || !IsRealFolder(GetFileAttributesW(aside))) return AsideNone;
-    return EmptyAsideInto(aside, asideLength, path, length);
+    if (!asideLength || !IsRealFolder(GetFileAttributesW(aside)) || !ConfirmTarget(target) ||
+        HoldFolder(aside, asideLength, 0, &target->aside) != HoldDone)
+        return AsideNone;
+    return EmptyAsideInto(aside, asideLength, path, length, &target->aside);
 }
 
 // 1 when every entry of the folder path[0..length) is a file of a name a
@@ -507,16 +779,17 @@ static int HoldsOnlySetAsideFiles(const WCHAR* path, int length, const JunkList*
     return only;
 }
 
-// The set-aside folder of a folder that is gone, no link: its files, each
-// of a name a deletion sets aside, are deleted, and then itself; anything
-// else keeps all of it.
+// The set-aside folder of a folder that is gone, opened as a real folder:
+// its files, each of a name a deletion sets aside, are deleted, and then
+// itself; anything else keeps all of it.
 static int FinishAside(void* aside, const JunkList* junk)
 {
     DeletionTarget* target = Target(aside);
     WCHAR path[WidePathSize];
     int length = TargetPath(target, path);
-    if (!IsRealFolder(GetFileAttributesW(path)) || !HoldsOnlySetAsideFiles(path, length, junk, 0)) return 0;
+    if (!ConfirmTarget(target) || !HoldsOnlySetAsideFiles(path, length, junk, 0)) return 0;
     HoldsOnlySetAsideFiles(path, length, junk, 1);
+    if (!LetGoForRemoval(target)) return 0;
     return RemoveFolder(path);
 }
 

@@ -5,3 +5,8 @@
 
 // The table the core is attached to; tests may replace single entries.
 Port* Win32Port();
+
+// Who the folder that holds the folder path[0..length) (UTF-8) is, as it
+// stands now: what a line keeps of where its folder stood. Not known when
+// it can't be opened.
+FolderId ParentFolderId(const char* path, int length);

@@ -82,6 +82,132 @@ TEST_F(DeleteTest, WalkRemovesTheSelectedFoldersForGoodAndKeepsTheOthers)
     EXPECT_EQ(TrashedFrom(tag + "c"), "");
 }
 
+// The folder enumeration with a change of the tree the first time a
+// listing closes: the moment right after a deletion read its folder.
+struct SwapOnClose {
+    static std::function<void()> swap;
+    static BOOL WINAPI Close(HANDLE find)
+    {
+        BOOL closed = SystemFolderEnum()->findClose(find);
+        if (swap) {
+            auto once = swap;
+            swap = nullptr;
+            once();
+        }
+        return closed;
+    }
+};
+std::function<void()> SwapOnClose::swap;
+
+// A folder on the way to a line that is renamed away and replaced, or
+// exchanged with its twin's, between the search and the deletion or right
+// after the deletion read the line's folder, leaves the line: nothing of the
+// twin's tree is touched, in any mode, and the status line counts it.
+TEST_F(DeleteTest, ADeletionActsOnlyInsideTheFolderSearched)
+{
+    enum Change { None, Rename, Link, Exchange };
+    enum Moment { BeforeDeletion, AfterItsRead };
+    const struct {
+        const char* what;
+        const char* folder;     // relative to the searched folder and to its twin
+        Change by;
+        Moment when;
+    } changes[] = {
+        { "nothing changed", "", None, BeforeDeletion },
+        { "the chosen folder renamed and its twin moved to its name", "", Rename, BeforeDeletion },
+        { "the chosen folder replaced by a link to its twin", "", Link, BeforeDeletion },
+        { "a middle folder replaced by a link to its twin", "m", Link, BeforeDeletion },
+        { "a middle folder exchanged with its twin", "m", Exchange, BeforeDeletion },
+        { "the line's parent exchanged with its twin", "m\\p", Exchange, BeforeDeletion },
+        { "the line's parent exchanged once the folder was read", "m\\p", Exchange, AfterItsRead },
+    };
+    const struct {
+        const char* what;
+        bool recycle, dsktpIni;
+    } modes[] = {
+        { "for good", false, false },
+        { "into the recycle bin", true, false },
+        { "Dsktp.ini", false, true },
+        { "Dsktp.ini into the recycle bin", true, true },
+    };
+    const FolderEnumOps swapOnClose = { SystemFolderEnum()->findFirst, SystemFolderEnum()->findNext,
+                                        SwapOnClose::Close };
+    int round = 0;
+    for (const auto& mode : modes) {
+        SetRecycle(mode.recycle);
+        SetDsktpIni(mode.dsktpIni);
+        for (const auto& c : changes) {
+            // Only a deletion that reads the folder before it acts has a moment after its read.
+            if (c.when == AfterItsRead && !mode.recycle && !mode.dsktpIni) continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + mode.what);
+            std::string tag = Tag(tree) + std::to_string(round++);
+            std::string searched = tree.Path(tag + "searched"), twin = tree.Path(tag + "twin");
+            std::string line = searched + "\\m\\p\\" + tag + "v";
+            std::string leaf = "\\m\\p\\" + tag + "v";
+            if (mode.dsktpIni) {
+                tree.File(tag + "searched" + leaf + "\\desktop.ini", "listed");
+                tree.File(tag + "twin" + leaf + "\\desktop.ini", "PRECIOUS");
+            } else {
+                tree.Dirs({ tag + "searched" + leaf, tag + "twin" + leaf });
+            }
+            SearchFolder(searched);
+            ASSERT_EQ(ListLines(), std::vector<std::string>{ line });
+            Command(IDM_SELALL);
+            std::string replaced = searched + (*c.folder ? std::string("\\") + c.folder : "");
+            std::string itsTwin = twin + (*c.folder ? std::string("\\") + c.folder : "");
+            std::string old = tree.Path(tag + "old");
+            bool changed = false;
+            auto change = [&] {
+                changed = true;
+                if (c.by == Rename) {
+                    ASSERT_TRUE(MoveFileA(replaced.c_str(), old.c_str()));
+                    ASSERT_TRUE(MoveFileA(itsTwin.c_str(), replaced.c_str()));
+                } else if (c.by == Link) {
+                    ASSERT_TRUE(MoveFileA(replaced.c_str(), old.c_str()));
+                    ASSERT_TRUE(RunShell("ln -s " + ShellQuoted(UnixPath(itsTwin)) + " " +
+                                         ShellQuoted(UnixPath(replaced))));
+                } else if (c.by == Exchange) {
+                    ASSERT_TRUE(MoveFileA(replaced.c_str(), old.c_str()));
+                    ASSERT_TRUE(MoveFileA(itsTwin.c_str(), replaced.c_str()));
+                    ASSERT_TRUE(MoveFileA(old.c_str(), itsTwin.c_str()));
+                }
+            };
+            if (c.when == BeforeDeletion) {
+                change();
+            } else {
+                SwapOnClose::swap = change;
+                UseFolderEnum(&swapOnClose);
+            }
+
+            ClickButton(app.deleteButton);
+            UseFolderEnum(NULL);
+            SwapOnClose::swap = nullptr;
+
+            ASSERT_TRUE(changed || c.by == None);
+            // Where the twin's folder stands now: in its own tree, or where the searched one stood.
+            std::string twinFolder = (c.by == Link ? twin : c.by == None ? twin : searched) + leaf;
+            EXPECT_TRUE(IsFolder(twinFolder)) << twinFolder;
+            EXPECT_EQ(TrashedFrom(tag + "v").find(UnixPath(twin)), std::string::npos);
+            if (mode.dsktpIni) {
+                EXPECT_EQ(NamesIn(twinFolder), std::set<std::string>{ "desktop.ini" });
+                EXPECT_EQ(ReadFileText(twinFolder + "\\desktop.ini"), "PRECIOUS");
+            } else {
+                EXPECT_TRUE(NamesIn(twinFolder).empty());
+            }
+            if (c.by == None) {
+                EXPECT_FALSE(Exists(line));
+                EXPECT_TRUE(ListLines().empty());
+                EXPECT_EQ(TextOf(app.statusText), "No Folder");
+            } else {
+                EXPECT_EQ(ListLines(), std::vector<std::string>{ line });
+                EXPECT_EQ(SelectedLines(), std::vector<int>{ 0 });
+                EXPECT_EQ(TextOf(app.statusText), "1 Moved");
+            }
+            RemoveTreeUnix(old);
+        }
+    }
+}
+
 TEST_F(DeleteTest, RecycleSendsTheFoldersToTheRecycleBin)
 {
     std::string tag = Tag(tree);

@@ -11,10 +11,11 @@
 
 namespace {
 
-// The folders a line stands for, as the list keeps them.
-LRESULT FoldersOfLine(const std::string& path)
+// The folders a line stands for, as the list keeps them; -1 for none.
+long FoldersOfLine(const std::string& path)
 {
-    return SendMessageW(app.listBox, LB_GETITEMDATA, LineOf(path), 0);
+    LineFolder folder;
+    return port->listFolder(LineOf(path), &folder) ? (long)folder.folders : -1;
 }
 
 class JunkNested : public ::testing::Test {

@@ -325,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Recycle, LimitsModes, ::testing::Bool(),
 // round the loop until the path limit stops it. Every line is a path inside
 // the chosen folder that leads, round the loop any number of times, to one of
 // its empty folders or to an empty folder reached through a link; nothing
-// else outside is listed, and the deletion takes only empty folders.
+// else outside is listed. The deletion acts only inside the chosen folder:
+// it takes the empty folder reached without a link, and leaves every line
+// whose way runs through one.
 TEST_F(LimitsTest, ALinkLoopEndsAtThePathLimit)
 {
     TempTree outside;
@@ -366,9 +368,13 @@ TEST_F(LimitsTest, ALinkLoopEndsAtThePathLimit)
     }
 
     Command(IDM_SELALL);
+    size_t throughLinks = ListLines().size() - 1;
     ClickButton(app.deleteButton);
     EXPECT_FALSE(tree.Exists("e"));
-    EXPECT_FALSE(outside.Exists("linked/oe"));
+    EXPECT_TRUE(outside.Exists("linked/oe"));
+    EXPECT_EQ(ListLines().size(), throughLinks);
+    EXPECT_EQ(SelectedLines().size(), throughLinks);
+    EXPECT_EQ(TextOf(app.statusText), std::to_string(throughLinks) + " Moved");
     EXPECT_TRUE(outside.Exists("linked/of/kept.txt"));
     EXPECT_TRUE(outside.Exists("beside"));
     EXPECT_TRUE(tree.Exists("full/kept.txt"));
