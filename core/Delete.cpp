@@ -43,13 +43,6 @@ static SearchOptions DeletionOptions()
     return OptionsOf(&core->settings, &core->junkList);
 }
 
-// 1 when the nested rule judges subfolders: the options have it, and not
-// the Dsktp.ini search, whose rule stays its own.
-static int JudgesSubfolders(const SearchOptions* options)
-{
-    return options->nested && !options->dsktpIni;
-}
-
 // 1 when the folder, read now through its handle, still holds what the
 // search found in it; the tally keeps the name of its one file. With
 // nested, each subfolder is judged the same way, opened through its

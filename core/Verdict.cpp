@@ -26,9 +26,14 @@ void CountFileEntry(FolderTally* tally, const char* name, int isFile, const Sear
     tally->entries++;
 }
 
+int JudgesSubfolders(const SearchOptions* options)
+{
+    return options->nested && !options->dsktpIni;
+}
+
 void CountFolderEntry(FolderTally* tally, int qualifies, uint32_t folders, const SearchOptions* options)
 {
-    if (options->nested && !options->dsktpIni && qualifies) tally->nestedFolders += folders;
+    if (JudgesSubfolders(options) && qualifies) tally->nestedFolders += folders;
     else tally->entries++;
 }
 

@@ -42,6 +42,10 @@ int IsIgnoredJunk(const char* name, int isFile, const SearchOptions* options);
 // passed by when they ignore it.
 void CountFileEntry(FolderTally* tally, const char* name, int isFile, const SearchOptions* options);
 
+// 1 when a subfolder's own verdict counts for its parent's: with nested,
+// and not in the Dsktp.ini search, whose rule stays its own.
+int JudgesSubfolders(const SearchOptions* options);
+
 // Counts a subfolder: with nested, one that qualifies (standing for folders
 // folders) counts as no entry; any other is an entry.
 void CountFolderEntry(FolderTally* tally, int qualifies, uint32_t folders, const SearchOptions* options);
