@@ -98,16 +98,17 @@ int main(int argc, char** argv)
     else if (strcmp(argv[2], "trash") == 0) mode = TrashOnly;
     else if (strcmp(argv[2], "trash-checked") == 0) mode = TrashChecked;
     else return 2;
-    int64_t start = NowNs();
+    int64_t readStart = NowNs();
     std::vector<std::string> paths = Subfolders(argv[1]);
     std::reverse(paths.begin(), paths.end());
     if (mode == RemoveTree) {
         std::vector<std::string> order;
         for (const std::string& path : paths) BottomUp(path, &order);
         paths.swap(order);
-    } else {
-        start = NowNs();
     }
+    // Reading the trees is part of removing them; a flat list is one the
+    // program's list holds already, so its reading is not timed.
+    int64_t start = mode == RemoveTree ? readStart : NowNs();
     unsigned deleted = 0;
     for (const std::string& path : paths) {
         const char* folder = path.c_str();

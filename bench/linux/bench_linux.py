@@ -972,25 +972,23 @@ NESTED_TOPS = 100                   # the nested deletion's tree: this many tops
 NESTED_CHILDREN = 9                 # each with this many folders
 NESTED_LEAVES = 10                  # of this many empty folders: 10,000 folders in all
 NESTED_KEPT = "kept"                # the file beside them
+NESTED_FOLDERS = NESTED_TOPS * (1 + NESTED_CHILDREN + NESTED_CHILDREN * NESTED_LEAVES)
 OPTIONS_SEARCHES = (("plain", []), ("nested", ["--nested"]), ("junk", ["--junk-default"]),
                     ("both", ["--nested", "--junk-default"]))
 
 
 def make_nested_tree(path):
     """NESTED_TOPS trees of empty folders, each a top with NESTED_CHILDREN
-    folders of NESTED_LEAVES empty folders, beside a file that keeps path
-    itself from qualifying; returns the folders made."""
+    folders of NESTED_LEAVES empty folders (NESTED_FOLDERS in all), beside a
+    file that keeps path itself from qualifying."""
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     with open(os.path.join(path, NESTED_KEPT), "w") as kept:
         kept.write("kept")
-    made = 0
     for top in range(NESTED_TOPS):
         for child in range(NESTED_CHILDREN):
             for leaf in range(NESTED_LEAVES):
                 os.makedirs(os.path.join(path, "t%03d" % top, "c%d" % child, "l%d" % leaf))
-        made += 1 + NESTED_CHILDREN + NESTED_CHILDREN * NESTED_LEAVES
-    return made
 
 
 def bench_options(s):
@@ -1001,7 +999,7 @@ def bench_options(s):
     folder = s.tree("huge")
     ensure_tree(s, "huge")
     settle_disk()
-    searches = {name: (lambda args: lambda: tool_walk(s, [s.program, "--list"] + args + [None], folder))(args)
+    searches = {name: lambda args=args: tool_walk(s, [s.program, "--list"] + args + [None], folder)
                 for name, args in OPTIONS_SEARCHES}
     found, runs = common.rounds("options search", searches, runs=HUGE_RUNS)
     r = {"search": {name: median([x["ms"] for x in found[name]]) for name in found},
@@ -1009,23 +1007,25 @@ def bench_options(s):
          "search_runs": runs}
 
     nest = s.tree("nest")
-    folders = [0]
 
     def fresh():
         remove_tree(s.trash)
-        folders[0] = make_nested_tree(nest)
+        make_nested_tree(nest)
         settle_disk()
+
+    def left():
+        """The trees left beside the kept file."""
+        return len(os.listdir(nest)) - 1
 
     def program():
         fresh()
         run = s.run([s.program, "--delete", "--nested", nest])
-        return {"ms": ms(run.launch, run.ended), "lines": run.stdout.count(b"\n"),
-                "left": len(os.listdir(nest)) - 1}
+        return {"ms": ms(run.launch, run.ended), "lines": run.stdout.count(b"\n"), "left": left()}
 
     def bare():
         fresh()
         v = s.run([s.exe("qx_linux_bare_delete"), nest, "rmdir-tree"]).values
-        return {"ms": float(v["loop_ms"]), "deleted": int(v["deleted"]), "left": len(os.listdir(nest)) - 1}
+        return {"ms": float(v["loop_ms"]), "deleted": int(v["deleted"]), "left": left()}
 
     deleted, runs = common.rounds("nested delete", {"program": program, "bare": bare})
     r.update(delete_program=median([x["ms"] for x in deleted["program"]]),
@@ -1033,12 +1033,12 @@ def bench_options(s):
              delete_lines=sorted({x["lines"] for x in deleted["program"]}),
              delete_bare_deleted=sorted({x["deleted"] for x in deleted["bare"]}),
              delete_left=sorted({x["left"] for job in deleted for x in deleted[job]}),
-             delete_folders=folders[0], delete_runs=runs)
+             delete_folders=NESTED_FOLDERS, delete_runs=runs)
     remove_tree(nest)
-    if r["delete_left"] != [0] or r["delete_lines"] != [NESTED_TOPS] or r["delete_bare_deleted"] != [folders[0]]:
+    if r["delete_left"] != [0] or r["delete_lines"] != [NESTED_TOPS] or r["delete_bare_deleted"] != [NESTED_FOLDERS]:
         raise Disagreement("nested delete: lines %s, bare deleted %s, folders left %s" % (
             r["delete_lines"], r["delete_bare_deleted"], r["delete_left"]))
-    if len({tuple(x) for name, x in r["search_found"].items() if name in ("plain", "junk")}) != 1:
+    if r["search_found"]["junk"] != r["search_found"]["plain"]:
         raise Disagreement("the junk search found other folders than the plain one on a tree without junk")
     return r
 
