@@ -85,7 +85,6 @@ struct AppState : CoreState {
     HANDLE deletionWay[DeletionDepthMax];   // the walk's start and each folder below it down to the
     int deletionWayDepth;       // line's parent, held while the line's folder is open; how many
     ListedFolder listed;
-    int startPending;           // 1: the next listing opened is the walk's start
     ParentSeen parentSeen;
     int openFaultReason;        // why the last opening of a folder for deletion opened none,
     int openFaultError;         // and the system's error code behind it

@@ -47,11 +47,12 @@ static LineFolder* LineFolderOf(int index)
 static int ListAppend(const char* text, int length, const LineFolder* folder)
 {
     WCHAR wide[WidePathSize];
-    if (WideFromUtf8(text, length, wide, WidePathSize) < 0) return LB_ERR;
+    int units = WideFromUtf8(text, length, wide, WidePathSize);
+    if (units < 0) return LB_ERR;
     LineFolder* kept = (LineFolder*)HeapAlloc(GetProcessHeap(), 0, sizeof(LineFolder));
     if (!kept) return LB_ERR;
     *kept = *folder;
-    if (!kept->parent.volume && !kept->parent.file) kept->parent = ParentFolderId(text, length);
+    kept->parent = LineParentId(folder->parent, wide, units);
     int index = (int)SendMessageW(app.listBox, LB_ADDSTRING, 0, (LPARAM)wide);
     if (index < 0 || SendMessageW(app.listBox, LB_SETITEMDATA, index, (LPARAM)kept) == LB_ERR)
         HeapFree(GetProcessHeap(), 0, kept);
@@ -112,13 +113,13 @@ static int ListText(int index, char* buffer, int size)
 // Removing a line draws nothing while long work holds the painting.
 static int ListRemove(int index)
 {
-    if (index >= 0 && index < (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0)) ForgetLineFolder(index);
+    ForgetLineFolder(index);
     return (int)SendMessageW(app.listBox, LB_DELETESTRING, index, 0);
 }
 
 static void ListClear()
 {
-    for (int i = (int)SendMessageW(app.listBox, LB_GETCOUNT, 0, 0) - 1; i >= 0; i--) ForgetLineFolder(i);
+    for (int i = ListCount() - 1; i >= 0; i--) ForgetLineFolder(i);
     SendMessageW(app.listBox, LB_RESETCONTENT, 0, 0);
 }
 

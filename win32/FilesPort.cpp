@@ -26,7 +26,6 @@ enum {
 // taken as its listing opens; the parents of its lines as they are listed.
 static void BeginWalk(const WalkPlan*)
 {
-    app.startPending = 1;
     app.parentSeen.length = 0;
 }
 
@@ -69,6 +68,14 @@ static int IsKnown(const FolderId& id)
     return id.volume != 0 || id.file != 0;
 }
 
+// The index of the last separator in path[0..length); -1 when there is none.
+static int LastSeparator(const WCHAR* path, int length)
+{
+    int at = length - 1;
+    while (at >= 0 && path[at] != L'\\') at--;
+    return at;
+}
+
 // Who the folder path[0..length) names is, through its links; not known
 // when it can't be opened.
 static FolderId FolderIdAt(WCHAR* path, int length)
@@ -86,10 +93,11 @@ static FolderId FolderIdAt(WCHAR* path, int length)
 // Starts the listing with the pattern "path\*"; the first entry waits in
 // findData. A path longer than the walk's limit, as the code page counts
 // it, is not listed: its parent keeps it as an entry, as before the texts
-// were Unicode. Who the walk's start is, is taken as it is listed, through
-// its links; every other folder's identity would cost an open of its own
-// (the listing gives no file ids), so the lines take their parents' only.
-static void* OpenFolderListing(char* path, int length, int)
+// were Unicode. Who the walk's start (the one listing opened with its link
+// followed) is, is taken as it is listed, through its links; every other
+// folder's identity would cost an open of its own (the listing gives no
+// file ids), so the lines take their parents' only.
+static void* OpenFolderListing(char* path, int length, int followLink)
 {
     WCHAR* pattern = app.widePath;
     int units = WideFromUtf8(path, length, pattern, WidePathSize - 2);
@@ -101,17 +109,15 @@ static void* OpenFolderListing(char* path, int length, int)
     if (find == INVALID_HANDLE_VALUE) return NULL;
     app.firstEntryPending = 1;
     app.listed.find = find;
-    app.listed.id = app.startPending ? FolderIdAt(pattern, units) : FolderId();
-    app.startPending = 0;
+    app.listed.id = followLink ? FolderIdAt(pattern, units) : FolderId();
     return find;
 }
 
-FolderId ParentFolderId(const char* path, int length)
+FolderId LineParentId(const FolderId& walked, WCHAR* wide, int units)
 {
-    WCHAR* wide = app.widePath;
-    int units = WideFromUtf8(path, length, wide, WidePathSize - 2);
-    while (units > 0 && wide[units - 1] != L'\\') units--;
-    if (--units <= 0) return FolderId();
+    if (IsKnown(walked)) return walked;
+    units = LastSeparator(wide, units);
+    if (units <= 0) return FolderId();
     // Lines found one after another mostly share their parent.
     ParentSeen* seen = &app.parentSeen;
     if (seen->length == units && memcmp(seen->path, wide, units * sizeof(WCHAR)) == 0)
@@ -253,8 +259,7 @@ static int JoinedPath(const WCHAR* folder, int length, const WCHAR* name, WCHAR*
     return length + 1 + nameLength;
 }
 
-// The first entry of the folder path[0..length) but "." and "..", in data;
-// INVALID_HANDLE_VALUE when there is none or it can't be listed.
+// The next entry of a listing but "." and "..", in data; FALSE at its end.
 static BOOL NextEntryIn(HANDLE find, WIN32_FIND_DATAW* data)
 {
     while (FolderEnum()->findNext(find, data))
@@ -262,6 +267,8 @@ static BOOL NextEntryIn(HANDLE find, WIN32_FIND_DATAW* data)
     return FALSE;
 }
 
+// The first entry of the folder path[0..length) but "." and "..", in data;
+// INVALID_HANDLE_VALUE when there is none or it can't be listed.
 static HANDLE FirstEntryIn(const WCHAR* path, int length, WIN32_FIND_DATAW* data)
 {
     WCHAR pattern[WidePathSize];
@@ -322,6 +329,7 @@ static int IsSameFolder(const FolderId& a, const FolderId& b)
 enum HoldStep {
     HoldMissing,        // nothing could be opened there: the system's error is the last error
     HoldNoFolder,       // a link, a junction or a file is there
+    HoldOther,          // a folder other than the one expected is there
     HoldDone
 };
 
@@ -335,8 +343,9 @@ static void LetGo(HeldFolder* held)
 // leads to, as the walk reached its start; else the entry itself, held only
 // when it is a real folder: the handle's attributes tell a link on Windows,
 // the path's under Wine, which shows a link as a folder that is a reparse
-// point only there. A HoldStep.
-static int HoldFolder(WCHAR* path, int length, int followLink, HeldFolder* held)
+// point only there. When expected is known, only that folder is held. A
+// HoldStep.
+static int HoldFolder(WCHAR* path, int length, int followLink, const FolderId& expected, HeldFolder* held)
 {
     held->id = FolderId();
     held->handle = OpenFolderHandle(path, length, !followLink, 1);
@@ -350,9 +359,11 @@ static int HoldFolder(WCHAR* path, int length, int followLink, HeldFolder* held)
         folder = IsRealFolder(attributes) && IsRealFolder(GetFileAttributesW(path));
         path[length] = kept;
     }
-    if (folder && IsKnown(held->id)) return HoldDone;
-    LetGo(held);
-    return HoldNoFolder;
+    int step = HoldDone;
+    if (!folder || !IsKnown(held->id)) step = HoldNoFolder;
+    else if (IsKnown(expected) && !IsSameFolder(expected, held->id)) step = HoldOther;
+    if (step != HoldDone) LetGo(held);
+    return step;
 }
 
 // 1 when path[0..length) still names the held folder, a real folder, right
@@ -361,7 +372,7 @@ static int HoldFolder(WCHAR* path, int length, int followLink, HeldFolder* held)
 static int StillHeld(WCHAR* path, int length, HeldFolder* held)
 {
     HeldFolder now;
-    if (HoldFolder(path, length, 0, &now) != HoldDone) return 0;
+    if (HoldFolder(path, length, 0, FolderId(), &now) != HoldDone) return 0;
     if (!IsSameFolder(now.id, held->id)) {
         LetGo(&now);
         return 0;
@@ -406,13 +417,10 @@ static void LetGoOfWay()
 static int HoldWayFolder(int length, int followLink, const FolderId& id, int missingReason)
 {
     HeldFolder held;
-    int step = app.deletionWayDepth < DeletionDepthMax ? HoldFolder(app.deletionWide, length, followLink, &held)
-                                                       : HoldNoFolder;
+    int step = app.deletionWayDepth < DeletionDepthMax
+                   ? HoldFolder(app.deletionWide, length, followLink, id, &held)
+                   : HoldNoFolder;
     DWORD error = step == HoldMissing ? GetLastError() : 0;
-    if (step == HoldDone && IsKnown(id) && !IsSameFolder(id, held.id)) {
-        LetGo(&held);
-        step = HoldNoFolder;
-    }
     if (step != HoldDone) {
         LetGoOfWay();
         OpeningFails(step == HoldMissing ? missingReason : LeftMoved, error);
@@ -432,8 +440,7 @@ static int HoldWay(const DeletionLine* line, int startUnits, int parentEnd)
     if (!HoldWayFolder(startUnits, 1, line->start, IsKnown(line->start) ? LeftMoved : LeftGone)) return 0;
     for (int end = startUnits + 1; end <= parentEnd; end++) {
         if (app.deletionWide[end] != L'\\' || app.deletionWide[end - 1] == L'\\') continue;
-        const FolderId unknown = {};
-        if (!HoldWayFolder(end, 0, end == parentEnd ? line->origin.parent : unknown, LeftGone)) return 0;
+        if (!HoldWayFolder(end, 0, end == parentEnd ? line->origin.parent : FolderId(), LeftGone)) return 0;
     }
     return 1;
 }
@@ -455,17 +462,12 @@ static DeletionTarget* PushTarget(int length)
 // known, only that one. 0 with the opening's fault noted and target popped.
 static int HoldTarget(DeletionTarget* target, const FolderId& expected)
 {
-    int step = HoldFolder(app.deletionWide, target->length, 0, &target->folder);
-    DWORD error = step == HoldMissing ? GetLastError() : ERROR_DIRECTORY;
-    if (step == HoldDone && IsKnown(expected) && !IsSameFolder(expected, target->folder.id)) {
-        LetGo(&target->folder);
-        app.deletionDepth--;
-        OpeningFails(LeftMoved, 0);
-        return 0;
-    }
+    int step = HoldFolder(app.deletionWide, target->length, 0, expected, &target->folder);
     if (step == HoldDone) return 1;
+    DWORD error = step == HoldMissing ? GetLastError() : step == HoldOther ? 0 : ERROR_DIRECTORY;
     app.deletionDepth--;
-    OpeningFails(step == HoldMissing ? ReasonOf(error, LeftRefused) : LeftGone, error);
+    int reason = step == HoldMissing ? ReasonOf(error, LeftRefused) : step == HoldOther ? LeftMoved : LeftGone;
+    OpeningFails(reason, error);
     return 0;
 }
 
@@ -479,8 +481,7 @@ static void* OpenDeletion(const DeletionLine* line)
     if (units <= 0 || !FitsCodePage(path, units, PathLimit))
         return OpeningFails(LeftGone, ERROR_FILENAME_EXCED_RANGE);
     int startUnits = WideFromUtf8(line->path, line->startLength, app.widePath, WidePathSize);
-    int parentEnd = units - 1;
-    while (parentEnd > 0 && path[parentEnd] != L'\\') parentEnd--;
+    int parentEnd = LastSeparator(path, units);
     if (parentEnd <= 0 || startUnits < 0) return OpeningFails(LeftGone, ERROR_INVALID_NAME);
     if (!HoldWay(line, startUnits, parentEnd)) return NULL;
     DeletionTarget* target = PushTarget(units);
@@ -508,8 +509,7 @@ static void* OpenChild(void* folder, const char* name)
     if (!units || !FitsCodePage(app.deletionWide, units, PathLimit))
         return OpeningFails(LeftRefused, ERROR_FILENAME_EXCED_RANGE);
     DeletionTarget* child = PushTarget(units);
-    const FolderId any = {};
-    if (!HoldTarget(child, any)) return NULL;
+    if (!HoldTarget(child, FolderId())) return NULL;
     if (!StillHeld(app.deletionWide, parent->length, &parent->folder)) {
         LetGo(&child->folder);
         app.deletionDepth--;
@@ -540,8 +540,7 @@ static void* ListDeletion(void* folder)
     DeletionTarget* target = Target(folder);
     if (!ConfirmTarget(target)) return NULL;
     WCHAR pattern[WidePathSize];
-    int length = TargetPath(target, pattern);
-    if (!JoinedPath(pattern, length, L"*", pattern)) {
+    if (!JoinedPath(app.deletionWide, target->length, L"*", pattern)) {
         StepFails(target, LeftUnreadable, ERROR_FILENAME_EXCED_RANGE);
         return NULL;
     }
@@ -634,8 +633,7 @@ static int AsideFolderPath(const DeletionTarget* target, WCHAR* out)
 {
     enum { LongestNameUnits = 255 };    // a name's UTF-16 units on every file system Windows names
     const WCHAR* path = app.deletionWide;
-    int nameStart = target->length;
-    while (nameStart > 0 && path[nameStart - 1] != L'\\') nameStart--;
+    int nameStart = LastSeparator(path, target->length) + 1;
     char name[EntryNameSize], asideName[EntryNameSize];
     int nameLength = Utf8FromWide(path + nameStart, target->length - nameStart, name, sizeof(name));
     if (nameLength <= 0) return 0;
@@ -677,19 +675,19 @@ static int EmptyAsideInto(WCHAR* aside, int asideLength, const WCHAR* path, int 
 static int SetAside(void* folder, const char* name)
 {
     DeletionTarget* target = Target(folder);
-    WCHAR path[WidePathSize], aside[WidePathSize], wideName[MAX_PATH];
-    int length = TargetPath(target, path);
+    WCHAR aside[WidePathSize], wideName[MAX_PATH];
     int asideLength = AsideFolderPath(target, aside);
     if (!asideLength || WideFromUtf8(name, wideName, MAX_PATH) <= 0 || LeavesItsFolder(wideName))
         return StepFails(target, LeftRefused, ERROR_FILENAME_EXCED_RANGE);
     WCHAR file[WidePathSize], asideFile[WidePathSize];
-    if (!JoinedPath(path, length, wideName, file) || !JoinedPath(aside, asideLength, wideName, asideFile))
+    if (!JoinedPath(app.deletionWide, target->length, wideName, file) || !JoinedPath(aside, asideLength, wideName, asideFile))
         return StepFails(target, LeftRefused, ERROR_FILENAME_EXCED_RANGE);
     if (!ConfirmTarget(target)) return 0;
     if (!target->asideMade) {
         if (!FileChanges()->createFolder(aside, NULL)) return StepFails(target, LeftRefused, GetLastError());
         target->asideMade = 1;
-        if (HoldFolder(aside, asideLength, 0, &target->aside) != HoldDone) return StepFails(target, LeftMoved, 0);
+        if (HoldFolder(aside, asideLength, 0, FolderId(), &target->aside) != HoldDone)
+            return StepFails(target, LeftMoved, 0);
     } else if (!StillHeld(aside, asideLength, &target->aside)) {
         return StepFails(target, LeftMoved, 0);
     }
@@ -709,11 +707,10 @@ static void PutBack(void* folder)
     DeletionTarget* target = Target(folder);
     if (!target->asideMade) return;
     target->asideMade = 0;
-    WCHAR path[WidePathSize], aside[WidePathSize];
-    int length = TargetPath(target, path);
+    WCHAR aside[WidePathSize];
     int asideLength = AsideFolderPath(target, aside);
     if (asideLength && ConfirmTarget(target) && StillHeld(aside, asideLength, &target->aside))
-        EmptyAsideInto(aside, asideLength, path, length, &target->aside);
+        EmptyAsideInto(aside, asideLength, app.deletionWide, target->length, &target->aside);
     LetGo(&target->aside);
 }
 
@@ -748,13 +745,12 @@ static void DropSetAside(void* folder)
 static int RestoreAside(void* folder)
 {
     DeletionTarget* target = Target(folder);
-    WCHAR path[WidePathSize], aside[WidePathSize];
-    int length = TargetPath(target, path);
+    WCHAR aside[WidePathSize];
     int asideLength = AsideFolderPath(target, aside);
     if (!asideLength || !IsRealFolder(GetFileAttributesW(aside)) || !ConfirmTarget(target) ||
-        HoldFolder(aside, asideLength, 0, &target->aside) != HoldDone)
+        HoldFolder(aside, asideLength, 0, FolderId(), &target->aside) != HoldDone)
         return AsideNone;
-    return EmptyAsideInto(aside, asideLength, path, length, &target->aside);
+    return EmptyAsideInto(aside, asideLength, app.deletionWide, target->length, &target->aside);
 }
 
 // 1 when every entry of the folder path[0..length) is a file of a name a
